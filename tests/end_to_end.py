@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""The extremes program as its users meet it: a child process at the end of
+pipes, files, devices and a terminal.
+
+    end_to_end.py [--windows] [unittest options] -- COMMAND [ARGUMENT...]
+
+COMMAND runs the program, through an emulator where it is built for another
+system. With --windows the result line ends in CR LF, as the Windows runtime
+writes it, and the checks that need a POSIX system are skipped.
+"""
+
+import functools
+import itertools
+import os
+import selectors
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+COMMAND = []
+WINDOWS = False
+
+PROMPT = b"Enter three numbers: "
+# A guard against a hung program, not a measure of speed: an emulator's
+# first start may take many seconds.
+DEADLINE = 60
+
+
+def newline():
+    return b"\r\n" if WINDOWS else b"\n"
+
+
+def result(text):
+    return text.encode() + newline()
+
+
+def run(stdin, arguments=(), env=None, stdout=subprocess.PIPE, **options):
+    """Runs the program to its end with `stdin` as standard input (bytes, or
+    a file or descriptor), and returns the finished process."""
+    given = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    return subprocess.run(COMMAND + list(arguments), stdout=stdout,
+                          stderr=subprocess.PIPE, env=env, timeout=DEADLINE,
+                          **given, **options)
+
+
+def posix_only(test):
+    """Skips `test` where the program runs on Windows; decided when the test
+    runs, once the command line has been read."""
+    @functools.wraps(test)
+    def checked(self):
+        if WINDOWS:
+            self.skipTest("needs a POSIX system")
+        test(self)
+    return checked
+
+
+class Dialogue(unittest.TestCase):
+    """What a script at a pipe sees: the prompt and one result line."""
+
+    # Each row: what is typed, and the result line that follows the prompt.
+    answers = [
+        (b"4, -7, 12\n", "-7, 12"),
+        (b"1,2,3\n", "1, 3"),
+        (b"5, 5, 5\n", "5, 5"),
+        (b"+3, 2, 1\n", "1, 3"),
+        (b" \t \t8, 3, 6\n", "3, 8"),
+        (b"9,\n5,\n7\n", "5, 9"),
+        (b"9,\r\n5,\r\n7\r\n", "5, 9"),
+        (b"-2147483648, 0, 2147483647\n", "-2147483648, 2147483647"),
+        (b"1, 2, 3 and more text on the line\n", "1, 3"),
+        (b"12, -1, 12\n", "-1, 12"),
+        # what the input does not supply stands as the last number read
+        (b"1 , 2 , 3\n", "1, 1"),
+        (b"1 2 3\n", "1, 1"),
+        (b"7, x, 3\n", "7, 7"),
+        (b"5, 9", "5, 9"),
+        (b"-5", "-5, -5"),
+        (b"", "0, 0"),
+        (b"\n", "0, 0"),
+        (b"hello\n", "0, 0"),
+        # numbers outside the int range clamp to the nearest end
+        (b"99999999999, 0, -99999999999\n", "-2147483648, 2147483647"),
+        (b"2147483648, 2147483647, 1\n", "1, 2147483647"),
+        (b"-2147483649, 0, 0\n", "-2147483648, 0"),
+        # no locale: only ASCII digits and white space count
+        ("\u0661, 2, 3\n".encode(), "0, 0"),
+        ("\u00a01, 2, 3\n".encode(), "0, 0"),
+    ]
+
+    def test_answers_each_input_with_the_prompt_and_one_result_line(self):
+        for typed, line in self.answers:
+            with self.subTest(typed=typed):
+                finished = run(typed)
+                self.assertEqual(finished.stdout, PROMPT + result(line))
+                self.assertEqual(finished.stderr, b"")
+                self.assertEqual(finished.returncode, 0)
+
+    def test_arguments_and_environment_change_nothing(self):
+        env = dict(os.environ, LANG="de_DE.UTF-8", LC_ALL="ar_EG.UTF-8",
+                   LC_NUMERIC="fr_FR.UTF-8", POSIXLY_CORRECT="1")
+        for arguments in ([], ["--help"], ["9", "8", "7"], ["-"]):
+            with self.subTest(arguments=arguments):
+                finished = run(b"4, -7, 12\n", arguments, env)
+                self.assertEqual(finished.stdout, PROMPT + result("-7, 12"))
+                self.assertEqual(finished.stderr, b"")
+                self.assertEqual(finished.returncode, 0)
+
+    def test_reads_a_number_of_millions_of_digits(self):
+        digits = b"-" + b"7" * (8 << 20) + b", " + b"0" * (8 << 20) + b"5, 6\n"
+        finished = run(digits)
+        self.assertEqual(finished.stdout, PROMPT + result("-2147483648, 6"))
+        self.assertEqual(finished.returncode, 0)
+
+
+    @posix_only
+    def test_memory_stays_flat_however_long_the_input(self):
+        # The peak that the kernel reports for a child includes this
+        # process's own at the fork, some megabytes. All inputs are written
+        # before the first run, so that it is the same for every run, and far
+        # below the 64 MiB that buffering the long inputs would show.
+        def input_file(*pieces):
+            stdin = tempfile.TemporaryFile()
+            self.addCleanup(stdin.close)
+            for piece, mebibytes in pieces:
+                for _ in range(mebibytes):
+                    stdin.write(piece * ((1 << 20) // len(piece)))
+            return stdin
+
+        def peak_kib(stdin):
+            stdin.seek(0)
+            process = subprocess.Popen(COMMAND, stdin=stdin, stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(process.pid, 0)
+            process.returncode = os.waitstatus_to_exitcode(status)
+            self.assertEqual(process.returncode, 0)
+            return usage.ru_maxrss
+
+        one_line = input_file((b"1, 2, 3\n", 1))
+        white_space = input_file((b" \t\r\n", 64), (b"1, 2, 3\n", 1))
+        digits = input_file((b"1", 64), (b", 2, 3\n", 1))
+        baseline = peak_kib(one_line)
+        for name, stdin in (("white space", white_space), ("digits", digits)):
+            with self.subTest(name):
+                self.assertLess(peak_kib(stdin) - baseline, 1024)
+
+
+class Session:
+    """The program with its standard input and output kept open, to see what
+    it writes while it waits."""
+
+    def __init__(self):
+        self.process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, bufsize=0)
+        self.selector = selectors.DefaultSelector()
+        self.selector.register(self.process.stdout, selectors.EVENT_READ)
+        self.seen = b""
+
+    def type(self, text):
+        self.process.stdin.write(text)
+
+    def read_until(self, expected):
+        """Waits for the output to reach `expected`, and returns what it is
+        then."""
+        deadline = time.monotonic() + DEADLINE
+        while len(self.seen) < len(expected) and self._read(deadline - time.monotonic()):
+            pass
+        return self.seen
+
+    def output_after(self, seconds):
+        """What the program has written once `seconds` have passed."""
+        deadline = time.monotonic() + seconds
+        while self._read(deadline - time.monotonic()):
+            pass
+        return self.seen
+
+    def _read(self, timeout):
+        if timeout <= 0 or not self.selector.select(timeout):
+            return False
+        chunk = os.read(self.process.stdout.fileno(), 4096)
+        if not chunk:
+            return False
+        self.seen += chunk
+        return True
+
+    def finish(self):
+        """Closes standard input and returns the exit status and stderr."""
+        if self.process.stdin.closed:
+            return self.process.returncode, b""
+        self.process.stdin.close()
+        status = self.process.wait(DEADLINE)
+        stderr = self.process.stderr.read()
+        self.selector.close()
+        self.process.stdout.close()
+        self.process.stderr.close()
+        return status, stderr
+
+
+class Waiting(unittest.TestCase):
+    """What a program at the other end of the pipes sees, and when."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self._end)
+
+    def _end(self):
+        if self.session.process.poll() is None:
+            self.session.process.kill()
+        self.session.finish()
+
+    def test_prompt_arrives_before_any_input(self):
+        self.assertEqual(self.session.read_until(PROMPT), PROMPT)
+        self.assertIsNone(self.session.process.poll())
+
+    def test_waits_after_a_line_that_ends_in_a_comma(self):
+        self.assertEqual(self.session.read_until(PROMPT), PROMPT)
+        for line in (b"9,\n", b"5,\n"):
+            self.session.type(line)
+            self.assertEqual(self.session.output_after(0.3), PROMPT)
+            self.assertIsNone(self.session.process.poll())
+        self.session.type(b"7\n")
+        expected = PROMPT + result("5, 9")
+        self.assertEqual(self.session.read_until(expected), expected)
+
+    def test_answers_when_the_third_number_ends_while_input_stays_open(self):
+        self.session.type(b"3, 1, 2")
+        self.assertEqual(self.session.output_after(0.3), PROMPT)
+        self.session.type(b" ")
+        expected = PROMPT + result("1, 3")
+        self.assertEqual(self.session.read_until(expected), expected)
+        self.assertEqual(self.session.process.wait(DEADLINE), 0)
+        self.assertEqual(self.session.finish(), (0, b""))
+
+
+class Streams(unittest.TestCase):
+    """Standard streams that are closed, full, broken or shared."""
+
+    def assert_quiet_success(self, finished):
+        self.assertEqual(finished.stderr, b"")
+        self.assertEqual(finished.returncode, 0)
+
+    @posix_only
+    def test_closed_standard_output(self):
+        finished = run(b"1, 2, 3\n", stdout=None, pass_fds=(),
+                       preexec_fn=lambda: os.close(1))
+        self.assert_quiet_success(finished)
+
+    @posix_only
+    def test_full_standard_output(self):
+        with open("/dev/full", "wb") as full:
+            self.assert_quiet_success(run(b"1, 2, 3\n", stdout=full))
+
+    @posix_only
+    def test_standard_output_whose_reader_has_gone(self):
+        # Python ignores SIGPIPE, but its children start with the default
+        # action again: the program itself has to ignore it.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            self.assert_quiet_success(run(b"1, 2, 3\n", stdout=writer))
+        finally:
+            os.close(writer)
+
+    @posix_only
+    def test_closed_standard_input(self):
+        finished = run(None, preexec_fn=lambda: os.close(0))
+        self.assertEqual(finished.stdout, PROMPT + result("0, 0"))
+        self.assert_quiet_success(finished)
+
+    def test_rest_of_a_file_is_left_for_the_next_reader(self):
+        with tempfile.TemporaryFile() as shared:
+            shared.write(b"1, 2, 3 and the rest\nnext line\n")
+            shared.seek(0)
+            finished = run(shared)
+            self.assertEqual(finished.stdout, PROMPT + result("1, 3"))
+            self.assert_quiet_success(finished)
+            self.assertEqual(shared.read(), b" and the rest\nnext line\n")
+
+
+class Terminal(unittest.TestCase):
+    """A person typing at a terminal."""
+
+    @posix_only
+    def test_prompt_then_the_typed_line_then_the_answer(self):
+        import pty
+
+        main, secondary = pty.openpty()
+        process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
+                                   stderr=subprocess.PIPE, close_fds=True)
+        os.close(secondary)
+        self.addCleanup(os.close, main)
+        screen = b""
+
+        def read_screen(expected):
+            nonlocal screen
+            deadline = time.monotonic() + DEADLINE
+            while not screen.endswith(expected) and time.monotonic() < deadline:
+                ready, _, _ = select_read(main, deadline - time.monotonic())
+                if not ready:
+                    break
+                try:
+                    chunk = os.read(main, 4096)
+                except OSError:  # the terminal is gone with its last user
+                    break
+                if not chunk:
+                    break
+                screen += chunk
+            return screen
+
+        self.assertEqual(read_screen(PROMPT), PROMPT)
+        os.write(main, b"4, -7, 12\n")
+        # The terminal echoes the line where the cursor stood, after the
+        # prompt's blank, then the answer starts on the next line.
+        expected = PROMPT + b"4, -7, 12\r\n-7, 12\r\n"
+        self.assertEqual(read_screen(expected), expected)
+        self.assertEqual(process.wait(DEADLINE), 0)
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+
+
+def select_read(descriptor, timeout):
+    import select
+    return select.select([descriptor], [], [], max(timeout, 0))
+
+
+def main():
+    global COMMAND, WINDOWS
+    if "--" not in sys.argv:
+        sys.exit(__doc__)
+    split = sys.argv.index("--")
+    COMMAND = sys.argv[split + 1:]
+    options = sys.argv[1:split]
+    if "--windows" in options:
+        WINDOWS = True
+        options.remove("--windows")
+    unittest.main(argv=[sys.argv[0]] + options, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
