@@ -3,13 +3,39 @@
 
 #include <cstdio>
 
-// A character source over a C stream for read_numbers. It holds the stream's
-// lock for its whole life and reads without taking it again for every
-// character: the locking getc costs more than the rest of the reading.
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+// A character source over a C stream for read_numbers, for the time of one
+// reading.
+//
+// It holds the stream's lock throughout and reads without taking it again
+// for every character: the locking getc costs more than the rest of the
+// reading. When it is done, what the stream has read ahead goes back to the
+// file, where the file can seek, so that whoever reads the file next starts
+// right after the last character consumed; not every runtime does that at
+// exit.
 class file_source {
 public:
-    explicit file_source(std::FILE* file) noexcept : file_(file) { lock(file_); }
-    ~file_source() { unlock(file_); }
+    explicit file_source(std::FILE* file) noexcept : file_(file)
+    {
+#if defined(_WIN32)
+        // Bytes as they are: a text-mode stream counts its position wrongly
+        // in a file whose lines end in LF alone. Carriage returns are white
+        // space to the reader anyway, and a Ctrl-Z still ends the reading.
+        _setmode(_fileno(file_), _O_BINARY);
+#endif
+        lock(file_);
+    }
+
+    ~file_source()
+    {
+        unlock(file_);
+        std::fseek(file_, 0, SEEK_CUR);
+    }
+
     file_source(const file_source&) = delete;
     file_source& operator=(const file_source&) = delete;
 
