@@ -1,7 +1,6 @@
 #include "extremes.hpp"
 
-int maximum(int first, int second, int third) noexcept
-{
+int maximum(int first, int second, int third) noexcept {
     int candidate = first;
     if (second > candidate) {
         candidate = second;
@@ -12,8 +11,7 @@ int maximum(int first, int second, int third) noexcept
     return candidate;
 }
 
-int minimum(int first, int second, int third) noexcept
-{
+int minimum(int first, int second, int third) noexcept {
     int candidate = first;
     if (second < candidate) {
         candidate = second;

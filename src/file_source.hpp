@@ -19,8 +19,7 @@
 // exit.
 class file_source {
 public:
-    explicit file_source(std::FILE* file) noexcept : file_(file)
-    {
+    explicit file_source(std::FILE* file) noexcept : file_(file) {
 #if defined(_WIN32)
         // Bytes as they are: a text-mode stream counts its position wrongly
         // in a file whose lines end in LF alone. Carriage returns are white
@@ -30,8 +29,7 @@ public:
         lock(file_);
     }
 
-    ~file_source()
-    {
+    ~file_source() {
         unlock(file_);
         std::fseek(file_, 0, SEEK_CUR);
     }

@@ -10,17 +10,15 @@
 namespace {
 
 // Plain decimal, as printf's "%d" writes it: at most a sign and ten digits.
-void write_number(std::FILE* out, int value) noexcept
-{
+void write_number(std::FILE* out, int value) noexcept {
     std::array<char, 11> text{};
     const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
     std::fwrite(text.data(), 1, static_cast<std::size_t>(result.ptr - text.data()), out);
 }
 
-} // namespace
+}  // namespace
 
-int main()
-{
+int main() {
 #if defined(SIGPIPE)
     // A reader that has gone must not kill the program: the failed write is
     // ignored like every other one, and the exit status stays 0.

@@ -27,8 +27,7 @@ concept character_source = requires(Source& source, int character) {
 
 namespace reader_detail {
 
-constexpr bool is_space(int c) noexcept
-{
+constexpr bool is_space(int c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
@@ -38,8 +37,7 @@ constexpr bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
 // them. Digits past the limit change nothing but are still consumed; the
 // limit keeps the product far inside 64 bits.
 template <character_source Source>
-int read_digits(Source& source, int& c, bool negative) noexcept
-{
+int read_digits(Source& source, int& c, bool negative) noexcept {
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
     std::int64_t magnitude = 0;
     do {
@@ -59,7 +57,7 @@ int read_digits(Source& source, int& c, bool negative) noexcept
     return static_cast<int>(value);
 }
 
-} // namespace reader_detail
+}  // namespace reader_detail
 
 // Reads up to three numbers and returns how many were read. Reading stops at
 // the first part of the pattern that does not match; the character that did
@@ -71,8 +69,7 @@ int read_digits(Source& source, int& c, bool negative) noexcept
 // A number that was not read stands as the last one that was, or 0 when none
 // was: the three outputs are always set.
 template <character_source Source>
-int read_numbers(Source& source, int& first, int& second, int& third) noexcept
-{
+int read_numbers(Source& source, int& first, int& second, int& third) noexcept {
     using reader_detail::is_digit;
     using reader_detail::is_space;
 

@@ -10,16 +10,17 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // Inputs near the pattern: valid lists, then a few mutations of each. The
 // engine's output is fixed by the language for a given seed, and nothing
 // else here draws on the platform, so every build tests the same inputs.
 class input_generator {
 public:
-    std::string next()
-    {
+    std::string next() {
         std::string input = whitespace() + number() + "," + whitespace() + number() + "," +
                             whitespace() + number() + tail();
-        for (int mutations = pick(4); mutations > 0; --mutations) {
+        for (std::uint32_t mutations = pick(4); mutations > 0; --mutations) {
             mutate(input);
         }
         return input;
@@ -28,8 +29,7 @@ public:
 private:
     std::uint32_t pick(std::uint32_t n) { return static_cast<std::uint32_t>(engine_() % n); }
 
-    std::string whitespace()
-    {
+    std::string whitespace() {
         static constexpr std::string_view kinds = " \t\n\r\v\f";
         std::string out;
         for (std::uint32_t n = pick(3) == 0 ? pick(5) : 0; n > 0; --n) {
@@ -38,13 +38,12 @@ private:
         return out;
     }
 
-    std::string number()
-    {
+    std::string number() {
         static constexpr std::string_view signs[] = {"", "", "", "-", "+"};
         std::string digits;
         switch (pick(8)) {
         case 0: digits = std::to_string(pick(10)); break;
-        case 1: digits = std::to_string(engine_()); break;  // up to 4294967295
+        case 1: digits = std::to_string(engine_()); break;              // up to 4294967295
         case 2: digits = std::to_string(2147483640 + pick(16)); break;  // around the limits
         case 3: digits = std::string(1 + pick(30), '0') + std::to_string(pick(1000)); break;
         case 4: digits = std::string(1 + pick(40), static_cast<char>('0' + pick(10))); break;
@@ -53,20 +52,16 @@ private:
         return std::string(signs[pick(5)]) + digits;
     }
 
-    std::string tail()
-    {
+    std::string tail() {
         static constexpr std::string_view tails[] = {"", "\n", "\r\n", " rest", ",", "9", "x"};
         return std::string(tails[pick(7)]);
     }
 
-    void mutate(std::string& input)
-    {
+    void mutate(std::string& input) {
         // Characters that the pattern gives a meaning to, and some it does not.
-        static constexpr char palette[] = {'+', '-', ',', ',', ' ', '\t', '\n', '\r', '\v',
-                                           '\f', '0', '7', '9', 'a', 'x', '.', ';', '\0',
-                                           '\x7f', '\x80', '\xa0', '\xff'};
+        static constexpr std::string_view palette = "+-,, \t\n\r\v\f079ax.;\0\x7f\x80\xa0\xff"sv;
         const std::size_t at = pick(static_cast<std::uint32_t>(input.size() + 1));
-        const char c = palette[pick(sizeof palette)];
+        const char c = palette[pick(palette.size())];
         switch (pick(4)) {
         case 0: input.insert(at, 1, c); break;
         case 1:
@@ -88,11 +83,11 @@ private:
         }
     }
 
+    // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): fixed on purpose
     std::mt19937 engine_{20261222};
 };
 
-TEST(Conformance, ReaderAgreesWithTheRuntimeOnGeneratedInputs)
-{
+TEST(Conformance, ReaderAgreesWithTheRuntimeOnGeneratedInputs) {
     constexpr int inputs = 200000;
     input_generator generator;
     int failures = 0;
@@ -117,4 +112,4 @@ TEST(Conformance, ReaderAgreesWithTheRuntimeOnGeneratedInputs)
     }
 }
 
-} // namespace
+}  // namespace

@@ -40,8 +40,7 @@ constexpr case_row cases[] = {
     {INT_MAX, INT_MAX - 1, INT_MIN + 1, INT_MIN + 1, INT_MAX},
 };
 
-TEST(Extremes, PickTheLeastAndTheGreatestOfThree)
-{
+TEST(Extremes, PickTheLeastAndTheGreatestOfThree) {
     for (const case_row& row : cases) {
         SCOPED_TRACE(testing::Message() << row.first << ", " << row.second << ", " << row.third);
         EXPECT_EQ(maximum(row.first, row.second, row.third), row.greatest);
@@ -49,4 +48,4 @@ TEST(Extremes, PickTheLeastAndTheGreatestOfThree)
     }
 }
 
-} // namespace
+}  // namespace

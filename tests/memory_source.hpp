@@ -14,8 +14,7 @@ class memory_source {
 public:
     explicit memory_source(std::string_view text) noexcept : text_(text) {}
 
-    int get() noexcept
-    {
+    int get() noexcept {
         if (position_ == text_.size()) {
             ++reads_at_end_;
             return end_of_input;
@@ -23,8 +22,7 @@ public:
         return static_cast<unsigned char>(text_[position_++]);
     }
 
-    void unget(int character) noexcept
-    {
+    void unget(int character) noexcept {
         if (character == end_of_input) {
             return;
         }

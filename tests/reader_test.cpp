@@ -62,8 +62,8 @@ const reading readings[] = {
     {"1.5, 2, 3", 1, 1, 1, 1, 1},
     {"1e3, 2, 3", 1, 1, 1, 1, 1},
     {"1\0, 2, 3"s, 1, 1, 1, 1, 1},
-    {"\xd9\xa1, 2, 3", 0, 0, 0, 0, 0},  // ARABIC-INDIC DIGIT ONE
-    {"\xc2\xa0" "1, 2, 3", 0, 0, 0, 0, 0},  // NO-BREAK SPACE
+    {"\u0661, 2, 3", 0, 0, 0, 0, 0},   // ARABIC-INDIC DIGIT ONE
+    {"\u00a01, 2, 3", 0, 0, 0, 0, 0},  // NO-BREAK SPACE
     // out of range: every digit is read, the value clamps to the nearest end
     {"2147483648, -2147483649, 99999999999", 3, INT_MAX, INT_MIN, INT_MAX, 36},
     {"-99999999999999999999999, 1, 2", 3, INT_MIN, 1, 2, 30},
@@ -72,8 +72,7 @@ const reading readings[] = {
     {"00000000000000000000000000042, 1, 2", 3, 42, 1, 2, 35},
 };
 
-TEST(Reader, ReadsThePatternLikeTheRuntimeWithDefinedValues)
-{
+TEST(Reader, ReadsThePatternLikeTheRuntimeWithDefinedValues) {
     for (const reading& row : readings) {
         SCOPED_TRACE(testing::Message() << '"' << row.input << '"');
         memory_source source(row.input);
@@ -89,8 +88,7 @@ TEST(Reader, ReadsThePatternLikeTheRuntimeWithDefinedValues)
     }
 }
 
-TEST(Reader, ConsumesEveryDigitOfAVeryLongNumber)
-{
+TEST(Reader, ConsumesEveryDigitOfAVeryLongNumber) {
     for (const char digit : {'0', '9'}) {
         const std::string input = "-" + std::string(1 << 20, digit) + ", 5, 6 rest";
         memory_source source(input);
@@ -105,9 +103,9 @@ TEST(Reader, ConsumesEveryDigitOfAVeryLongNumber)
     }
 }
 
-TEST(Reader, SkipsAnyAmountOfWhiteSpace)
-{
-    const std::string input = std::string(1 << 20, ' ') + "3," + std::string(1 << 20, '\n') + "1,\t2";
+TEST(Reader, SkipsAnyAmountOfWhiteSpace) {
+    const std::string input =
+        std::string(1 << 20, ' ') + "3," + std::string(1 << 20, '\n') + "1,\t2";
     memory_source source(input);
     int first = 0;
     int second = 0;
@@ -119,4 +117,4 @@ TEST(Reader, SkipsAnyAmountOfWhiteSpace)
     EXPECT_EQ(source.position(), input.size());
 }
 
-} // namespace
+}  // namespace

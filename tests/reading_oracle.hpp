@@ -26,8 +26,7 @@ struct reading {
     std::size_t stop = 0;  // meaningful when all three were read
 };
 
-inline reading read_with_reader(std::string_view input)
-{
+inline reading read_with_reader(std::string_view input) {
     memory_source source(input);
     reading result;
     result.count = read_numbers(source, result.values[0], result.values[1], result.values[2]);
@@ -37,8 +36,7 @@ inline reading read_with_reader(std::string_view input)
 
 // The runtime's formatted input. Its strings end at the first NUL, where the
 // reader finds a character that matches nothing: both stop there.
-inline reading read_with_sscanf(const std::string& input)
-{
+inline reading read_with_sscanf(const std::string& input) {
     reading result;
     int stop = -1;
 #if defined(_WIN32)
@@ -47,6 +45,7 @@ inline reading read_with_sscanf(const std::string& input)
     const int converted = __ms_sscanf(input.c_str(), "%d, %d, %d%n", &result.values[0],
                                       &result.values[1], &result.values[2], &stop);
 #else
+    // NOLINTNEXTLINE(cert-err34-c): sscanf itself is what is compared against
     const int converted = std::sscanf(input.c_str(), "%d, %d, %d%n", &result.values[0],
                                       &result.values[1], &result.values[2], &stop);
 #endif
@@ -56,8 +55,7 @@ inline reading read_with_sscanf(const std::string& input)
 }
 
 // The pattern's steps with strtoll for each number, clamped to int.
-inline reading read_with_strtoll(const std::string& input)
-{
+inline reading read_with_strtoll(const std::string& input) {
     reading result;
     const char* next = input.c_str();
     for (int& value : result.values) {
@@ -83,8 +81,7 @@ inline reading read_with_strtoll(const std::string& input)
 
 // Whether every run of digits in the input, with the sign before it, is an
 // int: where sscanf's result is defined.
-inline bool all_numbers_fit(std::string_view input)
-{
+inline bool all_numbers_fit(std::string_view input) {
     std::size_t i = 0;
     while (i < input.size()) {
         if (input[i] < '0' || input[i] > '9') {
@@ -108,8 +105,7 @@ inline bool all_numbers_fit(std::string_view input)
     return true;
 }
 
-inline std::string escaped(std::string_view text)
-{
+inline std::string escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -127,8 +123,7 @@ inline std::string escaped(std::string_view text)
     return out;
 }
 
-inline std::string describe(const reading& r)
-{
+inline std::string describe(const reading& r) {
     std::ostringstream out;
     out << r.count << " read";
     for (int i = 0; i < r.count; ++i) {
@@ -142,8 +137,7 @@ inline std::string describe(const reading& r)
 
 // What the runtime's results compare on: the count, the values read, and
 // where the reading stopped once all three matched.
-inline bool same(const reading& expected, const reading& actual)
-{
+inline bool same(const reading& expected, const reading& actual) {
     if (expected.count != actual.count || (expected.count == 3 && expected.stop != actual.stop)) {
         return false;
     }
@@ -157,8 +151,7 @@ inline bool same(const reading& expected, const reading& actual)
 
 // Every promise of the reader on one input; an empty result when all hold,
 // else what went wrong.
-inline std::string check(std::string_view input)
-{
+inline std::string check(std::string_view input) {
     const std::string text(input);
     const reading reader = read_with_reader(input);
     std::ostringstream problems;
@@ -191,6 +184,6 @@ inline std::string check(std::string_view input)
     return problems.str();
 }
 
-} // namespace oracle
+}  // namespace oracle
 
 #endif

@@ -2,8 +2,7 @@
 
 #include <extremes.hpp>
 
-int main()
-{
+int main() {
     const int greatest = maximum(4, -7, 12);
     const int least = minimum(4, -7, 12);
     std::printf("%d, %d\n", least, greatest);
