@@ -9,11 +9,18 @@
 
 namespace {
 
-// Plain decimal, as printf's "%d" writes it: at most a sign and ten digits.
-void write_number(std::FILE* out, int value) noexcept {
-    std::array<char, 11> text{};
-    const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-    std::fwrite(text.data(), 1, static_cast<std::size_t>(result.ptr - text.data()), out);
+// At most a sign and ten digits, as printf's "%d" writes an int.
+constexpr std::size_t int_digits = 11;
+
+// "least, greatest\n", written at once.
+void write_result(std::FILE* out, int least, int greatest) noexcept {
+    std::array<char, 2 * int_digits + 3> line{};
+    char* next = std::to_chars(line.data(), line.data() + int_digits, least).ptr;
+    *next++ = ',';
+    *next++ = ' ';
+    next = std::to_chars(next, next + int_digits, greatest).ptr;
+    *next++ = '\n';
+    std::fwrite(line.data(), 1, static_cast<std::size_t>(next - line.data()), out);
 }
 
 }  // namespace
@@ -40,9 +47,6 @@ int main() {
     const int greatest = maximum(first, second, third);
     const int least = minimum(first, second, third);
 
-    write_number(stdout, least);
-    std::fputs(", ", stdout);
-    write_number(stdout, greatest);
-    std::fputc('\n', stdout);
+    write_result(stdout, least, greatest);
     return 0;
 }
