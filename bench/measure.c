@@ -14,8 +14,7 @@
 
 extern char** environ;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         fputs("usage: measure INPUT PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
@@ -38,7 +37,7 @@ int main(int argc, char** argv)
     }
     printf("%ld %ld %ld %d\n",
            (long)usage.ru_utime.tv_sec * 1000000L + (long)usage.ru_utime.tv_usec,
-           (long)usage.ru_stime.tv_sec * 1000000L + (long)usage.ru_stime.tv_usec,
-           usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+           (long)usage.ru_stime.tv_sec * 1000000L + (long)usage.ru_stime.tv_usec, usage.ru_maxrss,
+           WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     return 0;
 }

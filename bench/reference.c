@@ -2,8 +2,7 @@
  * dialogue through printf and scanf. */
 #include <stdio.h>
 
-int main(void)
-{
+int main(void) {
     int first = 0;
     int second = 0;
     int third = 0;
