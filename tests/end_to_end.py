@@ -10,8 +10,8 @@ writes it, and the checks that need a POSIX system are skipped.
 """
 
 import functools
-import itertools
 import os
+import select
 import selectors
 import subprocess
 import sys
@@ -242,8 +242,7 @@ class Streams(unittest.TestCase):
 
     @posix_only
     def test_closed_standard_output(self):
-        finished = run(b"1, 2, 3\n", stdout=None, pass_fds=(),
-                       preexec_fn=lambda: os.close(1))
+        finished = run(b"1, 2, 3\n", stdout=None, preexec_fn=lambda: os.close(1))
         self.assert_quiet_success(finished)
 
     @posix_only
@@ -283,7 +282,7 @@ class Terminal(unittest.TestCase):
 
     @posix_only
     def test_prompt_then_the_typed_line_then_the_answer(self):
-        import pty
+        import pty  # POSIX only
 
         main, secondary = pty.openpty()
         process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
@@ -296,7 +295,7 @@ class Terminal(unittest.TestCase):
             nonlocal screen
             deadline = time.monotonic() + DEADLINE
             while not screen.endswith(expected) and time.monotonic() < deadline:
-                ready, _, _ = select_read(main, deadline - time.monotonic())
+                ready, _, _ = select.select([main], [], [], max(deadline - time.monotonic(), 0))
                 if not ready:
                     break
                 try:
@@ -317,11 +316,6 @@ class Terminal(unittest.TestCase):
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertEqual(process.stderr.read(), b"")
         process.stderr.close()
-
-
-def select_read(descriptor, timeout):
-    import select
-    return select.select([descriptor], [], [], max(timeout, 0))
 
 
 def main():
