@@ -6,7 +6,6 @@
 // result is undefined), and its strtoll, whose grammar is that of "%d" and
 // which clamps, everywhere.
 
-#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
@@ -66,7 +65,6 @@ inline reading read_with_strtoll(const std::string& input) {
             ++next;
         }
         char* end = nullptr;
-        errno = 0;
         const long long number = std::strtoll(next, &end, 10);
         if (end == next) {
             break;
