@@ -12,7 +12,6 @@ writes it, and the checks that need a POSIX system are skipped.
 import functools
 import os
 import select
-import selectors
 import subprocess
 import sys
 import tempfile
@@ -145,7 +144,43 @@ class Dialogue(unittest.TestCase):
                 self.assertLess(peak_kib(stdin) - baseline, 1024)
 
 
-class Session:
+class Output:
+    """What a program writes to a descriptor, read as it comes."""
+
+    def __init__(self, descriptor):
+        self.descriptor = descriptor
+        self.seen = b""
+
+    def read_until(self, expected):
+        """Waits for the output to reach the length of `expected`, and
+        returns what it is then."""
+        deadline = time.monotonic() + DEADLINE
+        while len(self.seen) < len(expected) and self._read(deadline):
+            pass
+        return self.seen
+
+    def output_after(self, seconds):
+        """What the program has written once `seconds` have passed."""
+        deadline = time.monotonic() + seconds
+        while self._read(deadline):
+            pass
+        return self.seen
+
+    def _read(self, deadline):
+        timeout = deadline - time.monotonic()
+        if timeout <= 0 or not select.select([self.descriptor], [], [], timeout)[0]:
+            return False
+        try:
+            chunk = os.read(self.descriptor, 4096)
+        except OSError:  # a terminal is gone with its last user
+            return False
+        if not chunk:
+            return False
+        self.seen += chunk
+        return True
+
+
+class Session(Output):
     """The program with its standard input and output kept open, to see what
     it writes while it waits."""
 
@@ -153,36 +188,10 @@ class Session:
         self.process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, bufsize=0)
-        self.selector = selectors.DefaultSelector()
-        self.selector.register(self.process.stdout, selectors.EVENT_READ)
-        self.seen = b""
+        super().__init__(self.process.stdout.fileno())
 
     def type(self, text):
         self.process.stdin.write(text)
-
-    def read_until(self, expected):
-        """Waits for the output to reach `expected`, and returns what it is
-        then."""
-        deadline = time.monotonic() + DEADLINE
-        while len(self.seen) < len(expected) and self._read(deadline - time.monotonic()):
-            pass
-        return self.seen
-
-    def output_after(self, seconds):
-        """What the program has written once `seconds` have passed."""
-        deadline = time.monotonic() + seconds
-        while self._read(deadline - time.monotonic()):
-            pass
-        return self.seen
-
-    def _read(self, timeout):
-        if timeout <= 0 or not self.selector.select(timeout):
-            return False
-        chunk = os.read(self.process.stdout.fileno(), 4096)
-        if not chunk:
-            return False
-        self.seen += chunk
-        return True
 
     def finish(self):
         """Closes standard input and returns the exit status and stderr."""
@@ -191,7 +200,6 @@ class Session:
         self.process.stdin.close()
         status = self.process.wait(DEADLINE)
         stderr = self.process.stderr.read()
-        self.selector.close()
         self.process.stdout.close()
         self.process.stderr.close()
         return status, stderr
@@ -289,30 +297,14 @@ class Terminal(unittest.TestCase):
                                    stderr=subprocess.PIPE, close_fds=True)
         os.close(secondary)
         self.addCleanup(os.close, main)
-        screen = b""
+        screen = Output(main)
 
-        def read_screen(expected):
-            nonlocal screen
-            deadline = time.monotonic() + DEADLINE
-            while not screen.endswith(expected) and time.monotonic() < deadline:
-                ready, _, _ = select.select([main], [], [], max(deadline - time.monotonic(), 0))
-                if not ready:
-                    break
-                try:
-                    chunk = os.read(main, 4096)
-                except OSError:  # the terminal is gone with its last user
-                    break
-                if not chunk:
-                    break
-                screen += chunk
-            return screen
-
-        self.assertEqual(read_screen(PROMPT), PROMPT)
+        self.assertEqual(screen.read_until(PROMPT), PROMPT)
         os.write(main, b"4, -7, 12\n")
         # The terminal echoes the line where the cursor stood, after the
         # prompt's blank, then the answer starts on the next line.
         expected = PROMPT + b"4, -7, 12\r\n-7, 12\r\n"
-        self.assertEqual(read_screen(expected), expected)
+        self.assertEqual(screen.read_until(expected), expected)
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertEqual(process.stderr.read(), b"")
         process.stderr.close()
