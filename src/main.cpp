@@ -1,52 +1,56 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <csignal>
-#include <cstdio>
+#include <cstddef>
+#include <string_view>
 
 #include "extremes.hpp"
-#include "file_source.hpp"
 #include "reader.hpp"
+#include "stream.hpp"
 
 namespace {
 
 // At most a sign and ten digits, as printf's "%d" writes an int.
 constexpr std::size_t int_digits = 11;
+// Room for CR LF, the longest line break.
+constexpr std::size_t line_break_room = 2;
 
-// "least, greatest\n", written at once.
-void write_result(std::FILE* out, int least, int greatest) noexcept {
-    std::array<char, 2 * int_digits + 3> line{};
+// "least, greatest" and the line break, written at once.
+void write_result(stream_handle out, int least, int greatest) noexcept {
+    std::array<char, 2 * int_digits + 2 + line_break_room> line{};
     char* next = std::to_chars(line.data(), line.data() + int_digits, least).ptr;
     *next++ = ',';
     *next++ = ' ';
     next = std::to_chars(next, next + int_digits, greatest).ptr;
-    *next++ = '\n';
-    std::fwrite(line.data(), 1, static_cast<std::size_t>(next - line.data()), out);
+    const std::string_view end = line_break().substr(0, line_break_room);
+    next = std::copy(end.begin(), end.end(), next);
+    write_all(out, {line.data(), static_cast<std::size_t>(next - line.data())});
 }
 
 }  // namespace
 
 int main() {
-#if defined(SIGPIPE)
-    // A reader that has gone must not kill the program: the failed write is
-    // ignored like every other one, and the exit status stays 0.
-    std::signal(SIGPIPE, SIG_IGN);
-#endif
+    // The exit status stays 0 and nothing is reported, whatever becomes of
+    // the output.
+    survive_failed_writes();
+    const stream_handle out = standard_output();
 
-    // Flushed at once: whatever stdout is, the prompt is out before the wait.
-    std::fputs("Enter three numbers: ", stdout);
-    std::fflush(stdout);
+    // Out whole before the first read, so that it is on the screen while the
+    // program waits.
+    write_all(out, "Enter three numbers: ");
 
     int first = 0;
     int second = 0;
     int third = 0;
     {
-        file_source input(stdin);
+        std::array<char, 64 * 1024> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        input_source input(standard_input(), buffer);
         read_numbers(input, first, second, third);
     }
 
     const int greatest = maximum(first, second, third);
     const int least = minimum(first, second, third);
 
-    write_result(stdout, least, greatest);
+    write_result(out, least, greatest);
     return 0;
 }

@@ -2,13 +2,13 @@
 #define EXTREMES_READER_HPP
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 // Reads "%d, %d, %d" the way the C runtime's formatted input does, from any
-// source of characters: get() returns the next character as an unsigned char
-// value or end_of_input, and unget(c) pushes back the character just read
-// (unget(end_of_input) does nothing).
+// source that hands over its input a span at a time.
 //
 // Where it differs from the runtime, it does so on purpose:
 // - a number outside the int range is read to its last digit and clamps to
@@ -17,15 +17,20 @@
 //   whatever the locale says;
 // - memory stays constant, however long a number or a run of white space.
 
-inline constexpr int end_of_input = -1;
-
+// next_span() returns the next characters of the input, as many as the
+// source has at hand; an empty span is the end of input. give_back(unused)
+// is called once, when the reading ends: the last `unused` characters of the
+// last span were not consumed, and the next reader of the input must get
+// them.
 template <class Source>
-concept character_source = requires(Source& source, int character) {
-    { source.get() } -> std::same_as<int>;
-    source.unget(character);
+concept character_source = requires(Source& source, std::size_t unused) {
+    { source.next_span() } -> std::same_as<std::string_view>;
+    source.give_back(unused);
 };
 
 namespace reader_detail {
+
+inline constexpr int end_of_input = -1;
 
 constexpr bool is_space(int c) noexcept {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -33,18 +38,60 @@ constexpr bool is_space(int c) noexcept {
 
 constexpr bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
 
+// One character at a time out of the source's spans, with one character of
+// push-back. Once the source has reported its end it is not asked again, so
+// that a terminal does not wait for a second end of input.
+template <character_source Source>
+class cursor {
+public:
+    explicit cursor(Source& source) noexcept : source_(source) {}
+    cursor(const cursor&) = delete;
+    cursor& operator=(const cursor&) = delete;
+    ~cursor() { source_.give_back(span_.size() - next_); }
+
+    int get() noexcept {
+        if (next_ == span_.size() && !refill()) {
+            return end_of_input;
+        }
+        return static_cast<unsigned char>(span_[next_++]);
+    }
+
+    // Pushes back the character that get() just returned.
+    void unget(int c) noexcept {
+        if (c != end_of_input) {
+            --next_;
+        }
+    }
+
+private:
+    bool refill() noexcept {
+        if (ended_) {
+            return false;
+        }
+        span_ = source_.next_span();
+        next_ = 0;
+        ended_ = span_.empty();
+        return !ended_;
+    }
+
+    Source& source_;
+    std::string_view span_;
+    std::size_t next_ = 0;
+    bool ended_ = false;
+};
+
 // Reads the digits that start at `c`, leaving in `c` the character after
 // them. Digits past the limit change nothing but are still consumed; the
 // limit keeps the product far inside 64 bits.
-template <character_source Source>
-int read_digits(Source& source, int& c, bool negative) noexcept {
+template <class Cursor>
+int read_digits(Cursor& in, int& c, bool negative) noexcept {
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
     std::int64_t magnitude = 0;
     do {
         if (magnitude < limit) {
             magnitude = magnitude * 10 + (c - '0');
         }
-        c = source.get();
+        c = in.get();
     } while (is_digit(c));
 
     const std::int64_t value = negative ? -magnitude : magnitude;
@@ -63,8 +110,6 @@ int read_digits(Source& source, int& c, bool negative) noexcept {
 // the first part of the pattern that does not match; the character that did
 // not match, or the one after the third number's digits, goes back to the
 // source. A sign before a non-digit stays consumed, as with the runtime.
-// Once the source has reported its end it is not asked again, so that a
-// terminal does not wait for a second end of input.
 //
 // A number that was not read stands as the last one that was, or 0 when none
 // was: the three outputs are always set.
@@ -76,31 +121,34 @@ int read_numbers(Source& source, int& first, int& second, int& third) noexcept {
     int* const numbers[] = {&first, &second, &third};
     int count = 0;
     int last = 0;
-    int c = source.get();
-    for (int* const number : numbers) {
-        // ", " between numbers: the comma must come at once.
-        if (count > 0) {
-            if (c != ',') {
+    {
+        reader_detail::cursor<Source> in(source);
+        int c = in.get();
+        for (int* const number : numbers) {
+            // ", " between numbers: the comma must come at once.
+            if (count > 0) {
+                if (c != ',') {
+                    break;
+                }
+                c = in.get();
+            }
+            // "%d": white space, an optional sign, one or more digits.
+            while (is_space(c)) {
+                c = in.get();
+            }
+            const bool negative = c == '-';
+            if (c == '-' || c == '+') {
+                c = in.get();
+            }
+            if (!is_digit(c)) {
                 break;
             }
-            c = source.get();
+            last = reader_detail::read_digits(in, c, negative);
+            *number = last;
+            ++count;
         }
-        // "%d": white space, an optional sign, one or more digits.
-        while (is_space(c)) {
-            c = source.get();
-        }
-        const bool negative = c == '-';
-        if (c == '-' || c == '+') {
-            c = source.get();
-        }
-        if (!is_digit(c)) {
-            break;
-        }
-        last = reader_detail::read_digits(source, c, negative);
-        *number = last;
-        ++count;
+        in.unget(c);
     }
-    source.unget(c);
 
     for (int i = count; i < 3; ++i) {
         *numbers[i] = last;

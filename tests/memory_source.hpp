@@ -1,45 +1,60 @@
 #ifndef EXTREMES_TESTS_MEMORY_SOURCE_HPP
 #define EXTREMES_TESTS_MEMORY_SOURCE_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <string_view>
 
 #include "reader.hpp"
 
-// A character source over a string in memory that records how the reader
-// used it: where it stopped, and whether it asked again after the end (which
-// at a terminal would wait for input that the program must not read).
+// A source over a string in memory that records how the reader used it:
+// where it stopped, and whether it asked again after the end (which at a
+// terminal would wait for input that the program must not read).
+//
+// It hands the text over in spans of at most `span_size` characters, so that
+// a run of white space or digits can be cut anywhere.
 class memory_source {
 public:
-    explicit memory_source(std::string_view text) noexcept : text_(text) {}
+    explicit memory_source(std::string_view text, std::size_t span_size = SIZE_MAX) noexcept
+        : text_(text), span_size_(span_size) {}
 
-    int get() noexcept {
-        if (position_ == text_.size()) {
-            ++reads_at_end_;
-            return end_of_input;
+    std::string_view next_span() noexcept {
+        if (given_back_) {
+            std::abort();  // the reading has ended
         }
-        return static_cast<unsigned char>(text_[position_++]);
+        if (handed_out_ == text_.size()) {
+            ++reads_at_end_;
+            last_span_ = 0;
+            return {};
+        }
+        last_span_ = std::min(span_size_, text_.size() - handed_out_);
+        const std::string_view span = text_.substr(handed_out_, last_span_);
+        handed_out_ += last_span_;
+        return span;
     }
 
-    void unget(int character) noexcept {
-        if (character == end_of_input) {
-            return;
-        }
-        // Only the character just read may go back, as with ungetc.
-        if (position_ == 0 || character != static_cast<unsigned char>(text_[position_ - 1])) {
+    void give_back(std::size_t unused) noexcept {
+        // Once, and only what the last span held.
+        if (given_back_ || unused > last_span_) {
             std::abort();
         }
-        --position_;
+        given_back_ = true;
+        handed_out_ -= unused;
     }
 
-    std::size_t position() const noexcept { return position_; }
+    // Characters consumed, once the reading has ended.
+    std::size_t position() const noexcept { return handed_out_; }
     int reads_at_end() const noexcept { return reads_at_end_; }
+    bool given_back() const noexcept { return given_back_; }
 
 private:
     std::string_view text_;
-    std::size_t position_ = 0;
+    std::size_t span_size_;
+    std::size_t handed_out_ = 0;
+    std::size_t last_span_ = 0;
     int reads_at_end_ = 0;
+    bool given_back_ = false;
 };
 
 #endif

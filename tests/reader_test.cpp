@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -73,18 +74,23 @@ const reading readings[] = {
 };
 
 TEST(Reader, ReadsThePatternLikeTheRuntimeWithDefinedValues) {
-    for (const reading& row : readings) {
-        SCOPED_TRACE(testing::Message() << '"' << row.input << '"');
-        memory_source source(row.input);
-        int first = -1;
-        int second = -1;
-        int third = -1;
-        EXPECT_EQ(read_numbers(source, first, second, third), row.count);
-        EXPECT_EQ(first, row.first);
-        EXPECT_EQ(second, row.second);
-        EXPECT_EQ(third, row.third);
-        EXPECT_EQ(source.position(), row.stop);
-        EXPECT_LE(source.reads_at_end(), 1) << "asked for more after the end of input";
+    // The whole input at once, and cut into spans of every small size.
+    for (const std::size_t span_size :
+         {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+        for (const reading& row : readings) {
+            SCOPED_TRACE(testing::Message() << '"' << row.input << "\" in spans of " << span_size);
+            memory_source source(row.input, span_size);
+            int first = -1;
+            int second = -1;
+            int third = -1;
+            EXPECT_EQ(read_numbers(source, first, second, third), row.count);
+            EXPECT_EQ(first, row.first);
+            EXPECT_EQ(second, row.second);
+            EXPECT_EQ(third, row.third);
+            EXPECT_EQ(source.position(), row.stop);
+            EXPECT_TRUE(source.given_back());
+            EXPECT_LE(source.reads_at_end(), 1) << "asked for more after the end of input";
+        }
     }
 }
 

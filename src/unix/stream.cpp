@@ -1,0 +1,182 @@
+// The streams on POSIX descriptors; a pipe is looked into with Linux's tee.
+#include "stream.hpp"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int descriptor(std::intptr_t handle) noexcept { return static_cast<int>(handle); }
+
+// Waits until `fd` is ready for `events`, or has hung up or failed, which
+// the next call on it then reports.
+bool wait_for(int fd, short events) noexcept {
+    pollfd ready{fd, events, 0};
+    for (;;) {
+        const int result = ::poll(&ready, 1, -1);
+        if (result > 0) {
+            return (ready.revents & POLLNVAL) == 0;
+        }
+        if (result < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Runs `call` until it neither is interrupted nor would block; a
+// non-blocking descriptor waits for input as a blocking one does.
+template <class Call>
+ssize_t until_done(int fd, short events, Call call) noexcept {
+    for (;;) {
+        const ssize_t result = call();
+        if (result >= 0) {
+            return result;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, events)) {
+            return -1;
+        }
+    }
+}
+
+ssize_t read_some(int fd, char* into, std::size_t size) noexcept {
+    return until_done(fd, POLLIN, [&] { return ::read(fd, into, size); });
+}
+
+// Reads exactly `size` characters that are known to be there; false if the
+// stream fails first.
+bool read_exactly(int fd, char* into, std::size_t size) noexcept {
+    while (size > 0) {
+        const ssize_t got = read_some(fd, into, size);
+        if (got <= 0) {
+            return false;
+        }
+        into += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+void close_pipe(int (&ends)[2]) noexcept {
+    for (int& end : ends) {
+        if (end >= 0) {
+            ::close(end);
+            end = -1;
+        }
+    }
+}
+
+}  // namespace
+
+stream_handle standard_input() noexcept { return {STDIN_FILENO}; }
+stream_handle standard_output() noexcept { return {STDOUT_FILENO}; }
+
+std::string_view line_break() noexcept { return "\n"; }
+
+void survive_failed_writes() noexcept {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+input_source::input_source(stream_handle stream, std::span<char> buffer) noexcept
+    : handle_(stream.value), buffer_(buffer) {
+    struct stat status {};
+    if (::fstat(descriptor(handle_), &status) != 0) {
+        return;
+    }
+    if (S_ISREG(status.st_mode)) {
+        access_ = access::file;
+    } else if (S_ISSOCK(status.st_mode)) {
+        access_ = access::socket;
+    } else if (S_ISFIFO(status.st_mode) && ::pipe2(look_ahead_, O_CLOEXEC) == 0) {
+        access_ = access::pipe;
+    }
+}
+
+input_source::~input_source() { close_pipe(look_ahead_); }
+
+std::string_view input_source::next_span() noexcept {
+    const int fd = descriptor(handle_);
+    // What was looked into has all been used: take it before looking on.
+    if (window_ > 0) {
+        const bool taken = access_ == access::pipe || access_ == access::socket
+                               ? read_exactly(fd, buffer_.data(), window_)
+                               : true;
+        window_ = 0;
+        if (!taken) {
+            return {};
+        }
+    }
+
+    ssize_t got = -1;
+    switch (access_) {
+    case access::pipe:
+        // tee copies what the pipe holds into the program's own pipe and
+        // leaves it where it was; it waits for input as read does.
+        got = until_done(fd, POLLIN, [&] { return ::tee(fd, look_ahead_[1], buffer_.size(), 0); });
+        if (got < 0 && errno == EINVAL) {
+            // Not a pipe that can be looked into: read it as it comes.
+            close_pipe(look_ahead_);
+            access_ = access::blocks;
+            got = read_some(fd, buffer_.data(), buffer_.size());
+            break;
+        }
+        if (got > 0 &&
+            !read_exactly(look_ahead_[0], buffer_.data(), static_cast<std::size_t>(got))) {
+            got = -1;
+        }
+        window_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        break;
+    case access::socket:
+        got = until_done(fd, POLLIN,
+                         [&] { return ::recv(fd, buffer_.data(), buffer_.size(), MSG_PEEK); });
+        window_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+        break;
+    case access::blocks:
+    case access::file: got = read_some(fd, buffer_.data(), buffer_.size()); break;
+    }
+    if (got <= 0) {
+        return {};
+    }
+    return {buffer_.data(), static_cast<std::size_t>(got)};
+}
+
+void input_source::give_back(std::size_t unused) noexcept {
+    const int fd = descriptor(handle_);
+    switch (access_) {
+    case access::file:
+        if (unused > 0) {
+            ::lseek(fd, -static_cast<off_t>(unused), SEEK_CUR);
+        }
+        break;
+    case access::pipe:
+    case access::socket:
+        if (window_ > unused) {
+            read_exactly(fd, buffer_.data(), window_ - unused);
+        }
+        window_ = 0;
+        break;
+    case access::blocks: break;
+    }
+    close_pipe(look_ahead_);
+}
+
+void write_all(stream_handle stream, std::string_view bytes) noexcept {
+    const int fd = descriptor(stream.value);
+    while (!bytes.empty()) {
+        const ssize_t written =
+            until_done(fd, POLLOUT, [&] { return ::write(fd, bytes.data(), bytes.size()); });
+        if (written <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
