@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "character_runs.hpp"
+
 // Reads "%d, %d, %d" the way the C runtime's formatted input does, from any
 // source that hands over its input a span at a time.
 //
@@ -30,17 +32,16 @@ concept character_source = requires(Source& source, std::size_t unused) {
 
 namespace reader_detail {
 
+using character_runs::belongs;
+using character_runs::run_length;
+using character_runs::run_of;
+
 inline constexpr int end_of_input = -1;
 
-constexpr bool is_space(int c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-constexpr bool is_digit(int c) noexcept { return c >= '0' && c <= '9'; }
-
 // One character at a time out of the source's spans, with one character of
-// push-back. Once the source has reported its end it is not asked again, so
-// that a terminal does not wait for a second end of input.
+// push-back, or a whole run at a time. Once the source has reported its end
+// it is not asked again, so that a terminal does not wait for a second end of
+// input.
 template <character_source Source>
 class cursor {
 public:
@@ -63,7 +64,27 @@ public:
         }
     }
 
+    // Consumes the rest of the run whose first character get() has just
+    // returned, and returns the character after it as get() does.
+    template <run_of Kind>
+    int skip_run() noexcept {
+        int c = get();
+        while (belongs<Kind>(c)) {
+            skip_in_span<Kind>();
+            c = get();
+        }
+        return c;
+    }
+
 private:
+    // A run that goes on past its second character is taken a span's part at
+    // a time. Out of line, so that what typed input needs stays small enough
+    // to be inlined.
+    template <run_of Kind>
+    [[gnu::noinline]] void skip_in_span() noexcept {
+        next_ += run_length<Kind>({span_.data() + next_, span_.size() - next_});
+    }
+
     bool refill() noexcept {
         if (ended_) {
             return false;
@@ -81,18 +102,24 @@ private:
 };
 
 // Reads the digits that start at `c`, leaving in `c` the character after
-// them. Digits past the limit change nothing but are still consumed; the
-// limit keeps the product far inside 64 bits.
+// them. Leading zeros change nothing, and once the magnitude is past int's
+// range, at most eleven digits later, no digit can bring it back: only the
+// digits between are converted, one at a time, and the rest are skipped as
+// a run. The limit keeps the product far inside 64 bits.
 template <class Cursor>
 int read_digits(Cursor& in, int& c, bool negative) noexcept {
     constexpr std::int64_t limit = std::int64_t{std::numeric_limits<int>::max()} + 1;
+    if (c == '0') {
+        c = in.template skip_run<run_of::zeros>();
+    }
     std::int64_t magnitude = 0;
-    do {
-        if (magnitude < limit) {
-            magnitude = magnitude * 10 + (c - '0');
+    for (; belongs<run_of::digits>(c); c = in.get()) {
+        if (magnitude >= limit) {
+            c = in.template skip_run<run_of::digits>();
+            break;
         }
-        c = in.get();
-    } while (is_digit(c));
+        magnitude = magnitude * 10 + (c - '0');
+    }
 
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > std::numeric_limits<int>::max()) {
@@ -115,8 +142,8 @@ int read_digits(Cursor& in, int& c, bool negative) noexcept {
 // was: the three outputs are always set.
 template <character_source Source>
 int read_numbers(Source& source, int& first, int& second, int& third) noexcept {
-    using reader_detail::is_digit;
-    using reader_detail::is_space;
+    using reader_detail::belongs;
+    using reader_detail::run_of;
 
     int* const numbers[] = {&first, &second, &third};
     int count = 0;
@@ -133,14 +160,14 @@ int read_numbers(Source& source, int& first, int& second, int& third) noexcept {
                 c = in.get();
             }
             // "%d": white space, an optional sign, one or more digits.
-            while (is_space(c)) {
-                c = in.get();
+            if (belongs<run_of::white_space>(c)) {
+                c = in.template skip_run<run_of::white_space>();
             }
             const bool negative = c == '-';
             if (c == '-' || c == '+') {
                 c = in.get();
             }
-            if (!is_digit(c)) {
+            if (!belongs<run_of::digits>(c)) {
                 break;
             }
             last = reader_detail::read_digits(in, c, negative);

@@ -1,0 +1,60 @@
+#ifndef EXTREMES_CHARACTER_RUNS_SSE2_HPP
+#define EXTREMES_CHARACTER_RUNS_SSE2_HPP
+
+// Where a run ends, sixteen characters at a time with SSE2, which every
+// x86-64 processor has: built wherever the compiler targets it, with no
+// check at run time.
+#if defined(__SSE2__) || defined(_M_X64)
+#define EXTREMES_CHARACTER_RUNS_SSE2 1
+
+#include <emmintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <string_view>
+
+#include "character_runs_portable.hpp"
+
+namespace character_runs::sse2 {
+
+inline __m128i each_byte(char c) noexcept { return _mm_set1_epi8(c); }
+
+// All ones in each byte of `bytes` that belongs to the run. The compares
+// are signed: bytes from 0x80 up are negative and below every range.
+template <run_of Kind>
+__m128i members(__m128i bytes) noexcept {
+    if constexpr (Kind == run_of::white_space) {
+        const __m128i controls = _mm_and_si128(_mm_cmpgt_epi8(bytes, each_byte('\t' - 1)),
+                                               _mm_cmplt_epi8(bytes, each_byte('\r' + 1)));
+        return _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, each_byte(' ')));
+    } else if constexpr (Kind == run_of::digits) {
+        return _mm_and_si128(_mm_cmpgt_epi8(bytes, each_byte('0' - 1)),
+                             _mm_cmplt_epi8(bytes, each_byte('9' + 1)));
+    } else {
+        return _mm_cmpeq_epi8(bytes, each_byte('0'));
+    }
+}
+
+// How many characters at the start of `text` belong to the run; what is
+// shorter than a block is left to the portable version.
+template <run_of Kind>
+std::size_t run_length(std::string_view text) noexcept {
+    constexpr std::size_t block_size = 16;
+    std::size_t length = 0;
+    for (; text.size() - length >= block_size; length += block_size) {
+        const __m128i bytes =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + length));
+        const auto others =
+            ~static_cast<unsigned>(_mm_movemask_epi8(members<Kind>(bytes))) & 0xffffU;
+        if (others != 0) {
+            return length + static_cast<std::size_t>(std::countr_zero(others));
+        }
+    }
+    text.remove_prefix(length);
+    return length + portable::run_length<Kind>(text);
+}
+
+}  // namespace character_runs::sse2
+
+#endif
+#endif
