@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "reader.hpp"
 
@@ -12,12 +15,16 @@
 // where it stopped, and whether it asked again after the end (which at a
 // terminal would wait for input that the program must not read).
 //
-// It hands the text over in spans of at most `span_size` characters, so that
-// a run of white space or digits can be cut anywhere.
+// It hands the text over in spans of the given sizes, each at least 1, taken
+// in turn and from the first again after the last, so that a run of white
+// space or digits can be cut anywhere; with no sizes, in one span.
 class memory_source {
 public:
-    explicit memory_source(std::string_view text, std::size_t span_size = SIZE_MAX) noexcept
-        : text_(text), span_size_(span_size) {}
+    explicit memory_source(std::string_view text, std::vector<std::size_t> span_sizes = {})
+        : text_(text), span_sizes_(std::move(span_sizes)) {}
+
+    memory_source(std::string_view text, std::size_t span_size)
+        : memory_source(text, std::vector<std::size_t>{span_size}) {}
 
     std::string_view next_span() noexcept {
         if (given_back_) {
@@ -28,7 +35,15 @@ public:
             last_span_ = 0;
             return {};
         }
-        last_span_ = std::min(span_size_, text_.size() - handed_out_);
+        std::size_t size = SIZE_MAX;
+        if (!span_sizes_.empty()) {
+            size = span_sizes_[spans_ % span_sizes_.size()];
+        }
+        if (size == 0) {
+            std::abort();  // an empty span would be the end of input
+        }
+        ++spans_;
+        last_span_ = std::min(size, text_.size() - handed_out_);
         const std::string_view span = text_.substr(handed_out_, last_span_);
         handed_out_ += last_span_;
         return span;
@@ -50,7 +65,8 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t span_size_;
+    std::vector<std::size_t> span_sizes_;
+    std::size_t spans_ = 0;
     std::size_t handed_out_ = 0;
     std::size_t last_span_ = 0;
     int reads_at_end_ = 0;

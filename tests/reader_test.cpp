@@ -1,8 +1,8 @@
 #include <climits>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,54 +73,76 @@ const reading readings[] = {
     {"00000000000000000000000000042, 1, 2", 3, 42, 1, 2, 35},
 };
 
+// Reads `row.input` handed over in spans of the given sizes, and expects
+// what the row says, whatever the cuts. The source is asked at its end only
+// when the reading gets there, and then once: at a terminal, asking again
+// would wait for input that the program must not read.
+void expect_reading(const reading& row, const std::vector<std::size_t>& span_sizes) {
+    memory_source source(row.input, span_sizes);
+    int first = -1;
+    int second = -1;
+    int third = -1;
+    EXPECT_EQ(read_numbers(source, first, second, third), row.count);
+    EXPECT_EQ(first, row.first);
+    EXPECT_EQ(second, row.second);
+    EXPECT_EQ(third, row.third);
+    EXPECT_EQ(source.position(), row.stop);
+    EXPECT_TRUE(source.given_back());
+    EXPECT_EQ(source.reads_at_end(), row.stop == row.input.size() ? 1 : 0);
+}
+
+std::string describe(const std::vector<std::size_t>& span_sizes) {
+    std::string out = span_sizes.empty() ? "in one span" : "in spans of";
+    for (const std::size_t size : span_sizes) {
+        out += ' ' + std::to_string(size);
+    }
+    return out;
+}
+
 TEST(Reader, ReadsThePatternLikeTheRuntimeWithDefinedValues) {
     // The whole input at once, and cut into spans of every small size.
-    for (const std::size_t span_size :
-         {SIZE_MAX, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}}) {
+    const std::vector<std::size_t> cuts[] = {{}, {1}, {2}, {3}, {5}, {7}, {8}, {3, 1, 2}};
+    for (const std::vector<std::size_t>& span_sizes : cuts) {
         for (const reading& row : readings) {
-            SCOPED_TRACE(testing::Message() << '"' << row.input << "\" in spans of " << span_size);
-            memory_source source(row.input, span_size);
-            int first = -1;
-            int second = -1;
-            int third = -1;
-            EXPECT_EQ(read_numbers(source, first, second, third), row.count);
-            EXPECT_EQ(first, row.first);
-            EXPECT_EQ(second, row.second);
-            EXPECT_EQ(third, row.third);
-            EXPECT_EQ(source.position(), row.stop);
-            EXPECT_TRUE(source.given_back());
-            EXPECT_LE(source.reads_at_end(), 1) << "asked for more after the end of input";
+            SCOPED_TRACE(testing::Message() << '"' << row.input << "\" " << describe(span_sizes));
+            expect_reading(row, span_sizes);
         }
     }
 }
 
-TEST(Reader, ConsumesEveryDigitOfAVeryLongNumber) {
-    for (const char digit : {'0', '9'}) {
-        const std::string input = "-" + std::string(1 << 20, digit) + ", 5, 6 rest";
-        memory_source source(input);
-        int first = 0;
-        int second = 0;
-        int third = 0;
-        EXPECT_EQ(read_numbers(source, first, second, third), 3);
-        EXPECT_EQ(first, digit == '0' ? 0 : INT_MIN);
-        EXPECT_EQ(second, 5);
-        EXPECT_EQ(third, 6);
-        EXPECT_EQ(source.position(), input.size() - 5);
+TEST(Reader, TakesLongRunsWholeAcrossSpans) {
+    constexpr std::size_t mib = std::size_t{1} << 20;
+    const std::string blanks(mib, ' ');
+    std::string white_space;
+    for (std::size_t i = 0; i < mib; ++i) {
+        white_space += " \t\n\v\f\r"[i % 6];
     }
-}
+    const std::string zeros(mib, '0');
+    const std::string nines(mib, '9');
 
-TEST(Reader, SkipsAnyAmountOfWhiteSpace) {
-    const std::string input =
-        std::string(1 << 20, ' ') + "3," + std::string(1 << 20, '\n') + "1,\t2";
-    memory_source source(input);
-    int first = 0;
-    int second = 0;
-    int third = 0;
-    EXPECT_EQ(read_numbers(source, first, second, third), 3);
-    EXPECT_EQ(first, 3);
-    EXPECT_EQ(second, 1);
-    EXPECT_EQ(third, 2);
-    EXPECT_EQ(source.position(), input.size());
+    const reading long_readings[] = {
+        {blanks + "3," + white_space + "1,\t2", 3, 3, 1, 2, 2 * mib + 6},
+        {white_space, 0, 0, 0, 0, mib},
+        {"7," + white_space, 1, 7, 7, 7, mib + 2},
+        {"7," + white_space + "x", 1, 7, 7, 7, mib + 2},
+        // every digit is consumed, whatever it changes in the value
+        {"-" + zeros + ", 5, 6 rest", 3, 0, 5, 6, mib + 7},
+        {"-" + nines + ", 5, 6 rest", 3, INT_MIN, 5, 6, mib + 7},
+        {zeros + "2147483647, 1, 2", 3, INT_MAX, 1, 2, mib + 16},
+        {"1, " + zeros + "2147483648" + nines + ", 2", 3, 1, INT_MAX, 2, 2 * mib + 16},
+        {"1, -" + zeros + "42, " + zeros, 3, 1, -42, 0, 2 * mib + 8},
+        {zeros + ",", 1, 0, 0, 0, mib + 1},
+    };
+    // Cuts that fall inside a run, on a block's edge and next to it.
+    const std::vector<std::size_t> cuts[] = {{}, {1}, {15}, {16}, {17}, {4093}, {5, 64, 1, 33}};
+    for (const std::vector<std::size_t>& span_sizes : cuts) {
+        for (const reading& row : long_readings) {
+            SCOPED_TRACE(testing::Message()
+                         << '"' << row.input.substr(0, 40) << "...\" (" << row.input.size()
+                         << " characters) " << describe(span_sizes));
+            expect_reading(row, span_sizes);
+        }
+    }
 }
 
 }  // namespace
