@@ -12,6 +12,8 @@ namespace {
 
 // At most a sign and ten digits, as printf's "%d" writes an int.
 constexpr std::size_t int_digits = 11;
+// Input is read up to this much at a time: what a pipe holds by default.
+constexpr std::size_t input_block = std::size_t{64} * 1024;
 // Room for CR LF, the longest line break.
 constexpr std::size_t line_break_room = 2;
 
@@ -43,7 +45,7 @@ int main() {
     int second = 0;
     int third = 0;
     {
-        std::array<char, 64 * 1024> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        std::array<char, input_block> buffer;
         input_source input(standard_input(), buffer);
         read_numbers(input, first, second, third);
     }

@@ -65,16 +65,18 @@ bool read_exactly(int fd, char* into, std::size_t size) noexcept {
     return true;
 }
 
-void close_pipe(int (&ends)[2]) noexcept {
-    for (int& end : ends) {
+}  // namespace
+
+stream_state::~stream_state() { close_look_ahead(); }
+
+void stream_state::close_look_ahead() noexcept {
+    for (int& end : look_ahead) {
         if (end >= 0) {
             ::close(end);
             end = -1;
         }
     }
 }
-
-}  // namespace
 
 stream_handle standard_input() noexcept { return {STDIN_FILENO}; }
 stream_handle standard_output() noexcept { return {STDOUT_FILENO}; }
@@ -96,12 +98,10 @@ input_source::input_source(stream_handle stream, std::span<char> buffer) noexcep
         access_ = access::file;
     } else if (S_ISSOCK(status.st_mode)) {
         access_ = access::socket;
-    } else if (S_ISFIFO(status.st_mode) && ::pipe2(look_ahead_, O_CLOEXEC) == 0) {
+    } else if (S_ISFIFO(status.st_mode) && ::pipe2(state_.look_ahead, O_CLOEXEC) == 0) {
         access_ = access::pipe;
     }
 }
-
-input_source::~input_source() { close_pipe(look_ahead_); }
 
 std::string_view input_source::next_span() noexcept {
     const int fd = descriptor(handle_);
@@ -121,16 +121,17 @@ std::string_view input_source::next_span() noexcept {
     case access::pipe:
         // tee copies what the pipe holds into the program's own pipe and
         // leaves it where it was; it waits for input as read does.
-        got = until_done(fd, POLLIN, [&] { return ::tee(fd, look_ahead_[1], buffer_.size(), 0); });
+        got = until_done(fd, POLLIN,
+                         [&] { return ::tee(fd, state_.look_ahead[1], buffer_.size(), 0); });
         if (got < 0 && errno == EINVAL) {
             // Not a pipe that can be looked into: read it as it comes.
-            close_pipe(look_ahead_);
+            state_.close_look_ahead();
             access_ = access::blocks;
             got = read_some(fd, buffer_.data(), buffer_.size());
             break;
         }
         if (got > 0 &&
-            !read_exactly(look_ahead_[0], buffer_.data(), static_cast<std::size_t>(got))) {
+            !read_exactly(state_.look_ahead[0], buffer_.data(), static_cast<std::size_t>(got))) {
             got = -1;
         }
         window_ = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -166,7 +167,7 @@ void input_source::give_back(std::size_t unused) noexcept {
         break;
     case access::blocks: break;
     }
-    close_pipe(look_ahead_);
+    state_.close_look_ahead();
 }
 
 void write_all(stream_handle stream, std::string_view bytes) noexcept {
