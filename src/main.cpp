@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -24,8 +23,10 @@ void write_result(stream_handle out, int least, int greatest) noexcept {
     *next++ = ',';
     *next++ = ' ';
     next = std::to_chars(next, next + int_digits, greatest).ptr;
-    const std::string_view end = line_break().substr(0, line_break_room);
-    next = std::copy(end.begin(), end.end(), next);
+    // Character by character: too short to be worth a call of the C library.
+    for (const char c : line_break().substr(0, line_break_room)) {
+        *next++ = c;
+    }
     write_all(out, {line.data(), static_cast<std::size_t>(next - line.data())});
 }
 

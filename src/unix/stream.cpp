@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include <fcntl.h>
+#include <fcntl.h>  // tee
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -90,15 +90,21 @@ void survive_failed_writes() noexcept {
 
 input_source::input_source(stream_handle stream, std::span<char> buffer) noexcept
     : handle_(stream.value), buffer_(buffer) {
-    struct stat status {};
-    if (::fstat(descriptor(handle_), &status) != 0) {
+    const int fd = descriptor(handle_);
+    // A stream that has a position, a file above all, gets it set back at
+    // the end. Asking for it is also the cheapest way to tell a file from
+    // the rest, which is what most runs need.
+    if (::lseek(fd, 0, SEEK_CUR) >= 0) {
+        access_ = access::file;
         return;
     }
-    if (S_ISREG(status.st_mode)) {
-        access_ = access::file;
-    } else if (S_ISSOCK(status.st_mode)) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return;
+    }
+    if (S_ISSOCK(status.st_mode)) {
         access_ = access::socket;
-    } else if (S_ISFIFO(status.st_mode) && ::pipe2(state_.look_ahead, O_CLOEXEC) == 0) {
+    } else if (S_ISFIFO(status.st_mode) && ::pipe(state_.look_ahead) == 0) {
         access_ = access::pipe;
     }
 }
