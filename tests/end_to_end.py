@@ -2,16 +2,18 @@
 """The extremes program as its users meet it: a child process at the end of
 pipes, files, devices and a terminal.
 
-    end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [unittest options]
-                  -- COMMAND [ARGUMENT...]
+    end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--without-tee LIBRARY]
+                  [unittest options] -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
 system; its last word is the program. With --windows the result line ends in
 CR LF, as the program writes it there, the checks that need a POSIX system
 are skipped, and the Windows console is checked through wine's. LAUNCHER is
-the Windows program that runs it on a pipe of Windows' own.
+the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
+first, takes tee away from it as some systems do.
 """
 
+import argparse
 import functools
 import os
 import select
@@ -24,6 +26,7 @@ import unittest
 COMMAND = []
 WINDOWS = False
 LAUNCHER = None
+WITHOUT_TEE = None
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
@@ -385,6 +388,19 @@ class InputKinds(unittest.TestCase):
         self.assertEqual(finished.stdout, PROMPT + result("1, 3"))
         self.assertEqual((finished.returncode, finished.stderr), (0, b""))
 
+    @posix_only
+    def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
+        if not WITHOUT_TEE:
+            self.skipTest("needs the library that takes tee away")
+        # The sanitizers' runtime would otherwise insist on being loaded first.
+        env = dict(os.environ, LD_PRELOAD=WITHOUT_TEE, ASAN_OPTIONS="verify_asan_link_order=0")
+        for typed, line in ((self.TYPED, "1, 3"),
+                            (b"9,\n5,\n" + b" " * (1 << 20) + b"7 rest\n", "5, 9")):
+            with self.subTest(typed=typed[:20]):
+                finished = run(typed, env=env)
+                self.assertEqual(finished.stdout, PROMPT + result(line))
+                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+
     def test_long_white_space_through_a_pipe(self):
         typed = b" \t\r\n" * (16 << 20) + b"4, -7, 12\n"
         self.assertEqual(run(typed).stdout, PROMPT + result("-7, 12"))
@@ -572,20 +588,18 @@ class WindowsPipe(unittest.TestCase):
 
 
 def main():
-    global COMMAND, WINDOWS, LAUNCHER
+    global COMMAND, WINDOWS, LAUNCHER, WITHOUT_TEE
     if "--" not in sys.argv:
         sys.exit(__doc__)
     split = sys.argv.index("--")
     COMMAND = sys.argv[split + 1:]
-    options = sys.argv[1:split]
-    if "--windows" in options:
-        WINDOWS = True
-        options.remove("--windows")
-    if "--pipe-launcher" in options:
-        at = options.index("--pipe-launcher")
-        LAUNCHER = options[at + 1]
-        del options[at:at + 2]
-    unittest.main(argv=[sys.argv[0]] + options, verbosity=2)
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--pipe-launcher")
+    parser.add_argument("--without-tee")
+    ours, theirs = parser.parse_known_args(sys.argv[1:split])
+    WINDOWS, LAUNCHER, WITHOUT_TEE = ours.windows, ours.pipe_launcher, ours.without_tee
+    unittest.main(argv=[sys.argv[0]] + theirs, verbosity=2)
 
 
 if __name__ == "__main__":

@@ -18,15 +18,11 @@ int descriptor(std::intptr_t handle) noexcept { return static_cast<int>(handle);
 // the next call on it then reports.
 bool wait_for(int fd, short events) noexcept {
     pollfd ready{fd, events, 0};
-    for (;;) {
-        const int result = ::poll(&ready, 1, -1);
-        if (result > 0) {
-            return (ready.revents & POLLNVAL) == 0;
-        }
-        if (result < 0 && errno != EINTR) {
-            return false;
-        }
-    }
+    int result = 0;
+    do {
+        result = ::poll(&ready, 1, -1);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
 }
 
 // Runs `call` until it neither is interrupted nor would block; a
@@ -129,8 +125,10 @@ std::string_view input_source::next_span() noexcept {
         // leaves it where it was; it waits for input as read does.
         got = until_done(fd, POLLIN,
                          [&] { return ::tee(fd, state_.look_ahead[1], buffer_.size(), 0); });
-        if (got < 0 && errno == EINVAL) {
-            // Not a pipe that can be looked into: read it as it comes.
+        if (got < 0) {
+            // A system without tee, or one that refuses it for this pipe:
+            // read it as it comes. A pipe that cannot be read at all fails
+            // there too.
             state_.close_look_ahead();
             access_ = access::blocks;
             got = read_some(fd, buffer_.data(), buffer_.size());
