@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Measures the release program beside the reference that a C programmer
-would write with printf and scanf, built the same way, and prints a table.
+would write with printf and scanf, built the same way, and beside the read
+floor, a program that only reads the same input; prints a table.
 
     python3 bench/run.py [--runs N]
 
-It builds both with the bench preset first. Per input and program it gives:
-instructions per run, counted by callgrind (repeatable on a noisy machine);
-cpu time, the minimum over interleaved runs, and its ratio to the
-reference's; and peak resident memory.
+It builds them with the bench preset first. Per input, way of reading it
+(a file, or a pipe that the launcher fills) and program it gives:
+instructions per run, counted by callgrind (repeatable on a noisy machine),
+and the program's own work, the instructions above a program that does
+nothing; heap allocations, counted by memcheck; cpu time, the minimum over
+interleaved runs, and its ratios to the reference's and to the read floor's;
+and peak resident memory.
 """
 
 import argparse
@@ -19,24 +23,24 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "bench")
-PROGRAMS = {"extremes": os.path.join(BUILD, "extremes"),
-            "reference": os.path.join(BUILD, "reference")}
+PROGRAMS = {name: os.path.join(BUILD, name) for name in ("extremes", "reference", "read_floor")}
+EMPTY = os.path.join(BUILD, "empty")
 MEASURE = os.path.join(BUILD, "measure")
 MIB = 1 << 20
 
 
 def write_inputs(folder):
-    """The three inputs, written once: name, file, runs needed per figure."""
+    """The three inputs, written once: name, file, share of the runs."""
     os.makedirs(folder, exist_ok=True)
     inputs = []
 
-    def add(name, file_name, pieces, runs):
+    def add(name, file_name, pieces, share):
         path = os.path.join(folder, file_name)
         with open(path, "wb") as out:
             for piece, count in pieces:
                 for _ in range(count):
                     out.write(piece)
-        inputs.append((name, path, runs))
+        inputs.append((name, path, share))
 
     add("one typical line", "line", [(b"4, -7, 12\n", 1)], 1)
     add("64 MiB of white space, then the line", "white-space",
@@ -46,19 +50,30 @@ def write_inputs(folder):
     return inputs
 
 
-def instructions(program, path):
+def valgrind(tool, program, path, pattern):
     with open(path, "rb") as stdin:
-        finished = subprocess.run(
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
-            stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-            check=True)
-    return int(re.search(r"Collected : (\d+)", finished.stderr).group(1))
+        finished = subprocess.run(["valgrind", f"--tool={tool}", *tool_options(tool), program],
+                                  stdin=stdin, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, text=True, check=True)
+    return int(re.search(pattern, finished.stderr).group(1).replace(",", ""))
 
 
-def cpu_and_peak(program, path):
+def tool_options(tool):
+    return ["--callgrind-out-file=/dev/null"] if tool == "callgrind" else []
+
+
+def instructions(program, path):
+    return valgrind("callgrind", program, path, r"Collected : (\d+)")
+
+
+def allocations(program, path):
+    return valgrind("memcheck", program, path, r"total heap usage: ([\d,]+) allocs")
+
+
+def cpu_and_peak(program, path, way):
     """One run: cpu microseconds (user and system) and peak KiB."""
-    fields = subprocess.run([MEASURE, path, program], capture_output=True, text=True,
-                            check=True).stdout.split()
+    command = [MEASURE] + (["--pipe"] if way == "pipe" else []) + [path, program]
+    fields = subprocess.run(command, capture_output=True, text=True, check=True).stdout.split()
     user, system, peak, status = map(int, fields)
     if status != 0:
         sys.exit(f"{program} exited with {status}")
@@ -74,29 +89,41 @@ def main():
     subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
     inputs = write_inputs(os.path.join(BUILD, "inputs"))
+    empty = instructions(EMPTY, inputs[0][1])
 
     rows = []
     for name, path, share in inputs:
         count = {label: instructions(program, path) for label, program in PROGRAMS.items()}
-        best = {label: None for label in PROGRAMS}
-        peak = {label: None for label in PROGRAMS}
-        for _ in range(max(5, int(runs * share))):
-            for label, program in PROGRAMS.items():  # interleaved: both see the same noise
-                cpu, kib = cpu_and_peak(program, path)
-                best[label] = cpu if best[label] is None else min(best[label], cpu)
-                peak[label] = kib if peak[label] is None else max(peak[label], kib)
-        rows.append((name, count, best, peak))
+        allocs = {label: allocations(program, path) for label, program in PROGRAMS.items()}
+        for way in ("file", "pipe"):
+            best = {label: None for label in PROGRAMS}
+            peak = {label: None for label in PROGRAMS}
+            for _ in range(max(5, int(runs * share))):
+                for label, program in PROGRAMS.items():  # interleaved: all see the same noise
+                    cpu, kib = cpu_and_peak(program, path, way)
+                    best[label] = cpu if best[label] is None else min(best[label], cpu)
+                    peak[label] = kib if peak[label] is None else max(peak[label], kib)
+            rows.append((f"{name}, from a {way}", count if way == "file" else None, allocs,
+                         best, peak))
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
           f"{cpu_model()}; {platform.platform()}")
+    print(f"The empty program: {empty:,} instructions")
     print()
-    print("| input | program | instructions | cpu time | cpu time / reference | peak memory |")
-    print("|---|---|---:|---:|---:|---:|")
-    for name, count, best, peak in rows:
+    print("| input | program | instructions | own work | heap allocations | cpu time "
+          "| / reference | / read floor | peak memory |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
+    for name, count, allocs, best, peak in rows:
         for label in PROGRAMS:
-            ratio = best[label] / best["reference"] if best["reference"] else float("nan")
-            print(f"| {name} | {label} | {count[label]:,} | {best[label] / 1000:.2f} ms "
-                  f"| {ratio:.2f} | {peak[label] / 1024:.1f} MiB |")
+            measured = (f"{count[label]:,} | {count[label] - empty:,}" if count
+                        else "– | –")
+            print(f"| {name} | {label.replace('_', ' ')} | {measured} | {allocs[label]} "
+                  f"| {best[label] / 1000:.2f} ms | {ratio(best, label, 'reference')} "
+                  f"| {ratio(best, label, 'read_floor')} | {peak[label] / 1024:.1f} MiB |")
+
+
+def ratio(best, label, to):
+    return f"{best[label] / best[to]:.2f}" if best[to] else "n/a"
 
 
 def cpu_model():

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -12,6 +11,8 @@ namespace {
 
 // At most a sign and ten digits, as printf's "%d" writes an int.
 constexpr std::size_t int_digits = 11;
+// Input is read up to this much at a time: what a pipe holds by default.
+constexpr std::size_t input_block = std::size_t{64} * 1024;
 // Room for CR LF, the longest line break.
 constexpr std::size_t line_break_room = 2;
 
@@ -22,8 +23,10 @@ void write_result(stream_handle out, int least, int greatest) noexcept {
     *next++ = ',';
     *next++ = ' ';
     next = std::to_chars(next, next + int_digits, greatest).ptr;
-    const std::string_view end = line_break().substr(0, line_break_room);
-    next = std::copy(end.begin(), end.end(), next);
+    // Character by character: too short to be worth a call of the C library.
+    for (const char c : line_break().substr(0, line_break_room)) {
+        *next++ = c;
+    }
     write_all(out, {line.data(), static_cast<std::size_t>(next - line.data())});
 }
 
@@ -43,7 +46,7 @@ int main() {
     int second = 0;
     int third = 0;
     {
-        std::array<char, 64 * 1024> buffer;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+        std::array<char, input_block> buffer;
         input_source input(standard_input(), buffer);
         read_numbers(input, first, second, third);
     }

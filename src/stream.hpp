@@ -6,6 +6,9 @@
 #include <span>
 #include <string_view>
 
+// What a reading holds on this platform, from the platform's own folder.
+#include "stream_state.hpp"
+
 // The program's two streams at the level of the operating system's own
 // descriptors and handles, without the C library's streams: one
 // implementation per platform, chosen by the build.
@@ -38,7 +41,6 @@ void survive_failed_writes() noexcept;
 class input_source {
 public:
     input_source(stream_handle stream, std::span<char> buffer) noexcept;
-    ~input_source();
     input_source(const input_source&) = delete;
     input_source& operator=(const input_source&) = delete;
 
@@ -59,9 +61,8 @@ private:
     access access_ = access::blocks;
     // Of the last span looked into, what has not been taken yet.
     std::size_t window_ = 0;
-    // Where looking into a pipe needs one of the program's own (Linux): its
-    // read and write ends, for the time of the reading.
-    int look_ahead_[2] = {-1, -1};
+    // Empty where the platform holds nothing.
+    [[no_unique_address, maybe_unused]] stream_state state_;
 };
 
 // Writes all of `bytes`, waiting while the stream cannot take more; any

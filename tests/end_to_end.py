@@ -2,13 +2,18 @@
 """The extremes program as its users meet it: a child process at the end of
 pipes, files, devices and a terminal.
 
-    end_to_end.py [--windows] [unittest options] -- COMMAND [ARGUMENT...]
+    end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--without-tee LIBRARY]
+                  [unittest options] -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
-system. With --windows the result line ends in CR LF, as the Windows runtime
-writes it, and the checks that need a POSIX system are skipped.
+system; its last word is the program. With --windows the result line ends in
+CR LF, as the program writes it there, the checks that need a POSIX system
+are skipped, and the Windows console is checked through wine's. LAUNCHER is
+the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
+first, takes tee away from it as some systems do.
 """
 
+import argparse
 import functools
 import os
 import select
@@ -20,6 +25,8 @@ import unittest
 
 COMMAND = []
 WINDOWS = False
+LAUNCHER = None
+WITHOUT_TEE = None
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
@@ -154,8 +161,13 @@ class Output:
     def read_until(self, expected):
         """Waits for the output to reach the length of `expected`, and
         returns what it is then."""
+        return self.wait_for(lambda seen: len(seen) >= len(expected))
+
+    def wait_for(self, condition):
+        """Waits until `condition` holds for the output, and returns what it
+        is then."""
         deadline = time.monotonic() + DEADLINE
-        while len(self.seen) < len(expected) and self._read(deadline):
+        while not condition(self.seen) and self._read(deadline):
             pass
         return self.seen
 
@@ -232,6 +244,7 @@ class Waiting(unittest.TestCase):
         self.assertEqual(self.session.read_until(expected), expected)
 
     def test_answers_when_the_third_number_ends_while_input_stays_open(self):
+        self.assertEqual(self.session.read_until(PROMPT), PROMPT)
         self.session.type(b"3, 1, 2")
         self.assertEqual(self.session.output_after(0.3), PROMPT)
         self.session.type(b" ")
@@ -248,17 +261,14 @@ class Streams(unittest.TestCase):
         self.assertEqual(finished.stderr, b"")
         self.assertEqual(finished.returncode, 0)
 
-    @posix_only
     def test_closed_standard_output(self):
         finished = run(b"1, 2, 3\n", stdout=None, preexec_fn=lambda: os.close(1))
         self.assert_quiet_success(finished)
 
-    @posix_only
     def test_full_standard_output(self):
         with open("/dev/full", "wb") as full:
             self.assert_quiet_success(run(b"1, 2, 3\n", stdout=full))
 
-    @posix_only
     def test_standard_output_whose_reader_has_gone(self):
         # Python ignores SIGPIPE, but its children start with the default
         # action again: the program itself has to ignore it.
@@ -269,7 +279,6 @@ class Streams(unittest.TestCase):
         finally:
             os.close(writer)
 
-    @posix_only
     def test_closed_standard_input(self):
         finished = run(None, preexec_fn=lambda: os.close(0))
         self.assertEqual(finished.stdout, PROMPT + result("0, 0"))
@@ -285,42 +294,312 @@ class Streams(unittest.TestCase):
             self.assertEqual(shared.read(), b" and the rest\nnext line\n")
 
 
-class Terminal(unittest.TestCase):
-    """A person typing at a terminal."""
+class InputKinds(unittest.TestCase):
+    """Whatever standard input is, the answer is the same; where the stream
+    allows it, what follows the third number is left for the next reader."""
+
+    TYPED = b"1, 2, 3 rest\nnext\n"
+    REST = b" rest\nnext\n"
+
+    def then_cat(self, stdin):
+        """The program, then cat on the same standard input: what both
+        wrote."""
+        finished = subprocess.run(["sh", "-c", '"$@"; cat', "sh"] + COMMAND, stdin=stdin,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=DEADLINE)
+        self.assertEqual(finished.stderr, b"")
+        self.assertEqual(finished.returncode, 0)
+        return finished.stdout
+
+    def pipe(self):
+        reader, writer = os.pipe()
+        os.write(writer, self.TYPED)
+        os.close(writer)
+        return reader
+
+    def fifo(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, folder)
+        path = os.path.join(folder, "fifo")
+        os.mkfifo(path)
+        self.addCleanup(os.unlink, path)
+        # Opened for reading first, without waiting for a writer.
+        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(path, os.O_WRONLY)
+        os.write(writer, self.TYPED)
+        os.close(writer)
+        os.set_blocking(reader, True)
+        return reader
+
+    def socket(self):
+        import socket
+        ours, theirs = socket.socketpair()
+        ours.sendall(self.TYPED)
+        ours.close()
+        return theirs.detach()
+
+    def regular_file(self):
+        descriptor, path = tempfile.mkstemp()
+        os.unlink(path)
+        os.write(descriptor, self.TYPED)
+        os.lseek(descriptor, 0, os.SEEK_SET)
+        return descriptor
 
     @posix_only
-    def test_prompt_then_the_typed_line_then_the_answer(self):
-        import pty  # POSIX only
+    def test_the_rest_is_left_for_the_next_reader(self):
+        for kind in (self.pipe, self.fifo, self.socket, self.regular_file):
+            with self.subTest(kind.__name__):
+                stdin = kind()
+                try:
+                    self.assertEqual(self.then_cat(stdin), PROMPT + result("1, 3") + self.REST)
+                finally:
+                    os.close(stdin)
+
+    def test_input_that_cannot_be_read_is_the_end_of_input(self):
+        write_only = tempfile.NamedTemporaryFile()
+        self.addCleanup(write_only.close)
+        for name, opened in (("/dev/null", lambda: os.open(os.devnull, os.O_RDONLY)),
+                             ("/dev/zero", lambda: os.open("/dev/zero", os.O_RDONLY)),
+                             ("a directory", lambda: os.open(tempfile.gettempdir(),
+                                                             os.O_RDONLY)),
+                             ("a write-only file", lambda: os.open(write_only.name,
+                                                                   os.O_WRONLY))):
+            with self.subTest(name):
+                stdin = opened()
+                try:
+                    finished = run(stdin)
+                finally:
+                    os.close(stdin)
+                self.assertEqual(finished.stdout, PROMPT + result("0, 0"))
+                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+
+    @posix_only
+    def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
+        # The dynamic loader needs one descriptor at start-up; the pipe to
+        # look into the input needs two.
+        import resource
+
+        def few_descriptors():
+            resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))
+
+        finished = subprocess.run(COMMAND, input=self.TYPED, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, preexec_fn=few_descriptors,
+                                  timeout=DEADLINE)
+        self.assertEqual(finished.stdout, PROMPT + result("1, 3"))
+        self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+
+    @posix_only
+    def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
+        if not WITHOUT_TEE:
+            self.skipTest("needs the library that takes tee away")
+        # The sanitizers' runtime would otherwise insist on being loaded first.
+        env = dict(os.environ, LD_PRELOAD=WITHOUT_TEE, ASAN_OPTIONS="verify_asan_link_order=0")
+        for typed, line in ((self.TYPED, "1, 3"),
+                            (b"9,\n5,\n" + b" " * (1 << 20) + b"7 rest\n", "5, 9")):
+            with self.subTest(typed=typed[:20]):
+                finished = run(typed, env=env)
+                self.assertEqual(finished.stdout, PROMPT + result(line))
+                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+
+    def test_long_white_space_through_a_pipe(self):
+        typed = b" \t\r\n" * (16 << 20) + b"4, -7, 12\n"
+        self.assertEqual(run(typed).stdout, PROMPT + result("-7, 12"))
+
+
+class NonBlocking(unittest.TestCase):
+    """Descriptors that a parent left non-blocking: the program waits as on
+    blocking ones, and leaves their flags as it found them."""
+
+    @posix_only
+    def test_input_pipe_that_is_written_after_a_pause(self):
+        reader, writer = os.pipe()
+        os.set_blocking(reader, False)
+        process = subprocess.Popen(COMMAND, stdin=reader, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.addCleanup(os.close, reader)
+        output = Output(process.stdout.fileno())
+        self.assertEqual(output.read_until(PROMPT), PROMPT)
+        self.assertEqual(output.output_after(0.4), PROMPT)
+        os.write(writer, b"4, -7, 12\n")
+        os.close(writer)
+        stdout, stderr = process.communicate(timeout=DEADLINE)
+        self.assertEqual(output.seen + stdout, PROMPT + result("-7, 12"))
+        self.assertEqual((process.returncode, stderr), (0, b""))
+        self.assertFalse(os.get_blocking(reader))
+
+    @posix_only
+    def test_terminal_that_is_typed_at_after_a_pause(self):
+        import pty
 
         main, secondary = pty.openpty()
+        os.set_blocking(secondary, False)
         process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
-                                   stderr=subprocess.PIPE, close_fds=True)
-        os.close(secondary)
+                                   stderr=subprocess.PIPE)
         self.addCleanup(os.close, main)
         screen = Output(main)
-
         self.assertEqual(screen.read_until(PROMPT), PROMPT)
+        self.assertEqual(screen.output_after(0.4), PROMPT)
         os.write(main, b"4, -7, 12\n")
-        # The terminal echoes the line where the cursor stood, after the
-        # prompt's blank, then the answer starts on the next line.
         expected = PROMPT + b"4, -7, 12\r\n-7, 12\r\n"
         self.assertEqual(screen.read_until(expected), expected)
+        self.assertEqual(process.wait(DEADLINE), 0)
+        self.assertFalse(os.get_blocking(secondary))
+        os.close(secondary)
+        self.assertEqual(process.stderr.read(), b"")
+        process.stderr.close()
+
+    @posix_only
+    def test_output_pipe_that_is_full_when_the_program_starts(self):
+        reader, writer = os.pipe()
+        os.set_blocking(writer, False)
+        filled = 0
+        try:
+            while True:
+                filled += os.write(writer, b"." * 4096)
+        except BlockingIOError:
+            pass
+        process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=writer,
+                                   stderr=subprocess.PIPE)
+        os.close(writer)
+        process.stdin.write(b"4, -7, 12\n")
+        process.stdin.close()
+        time.sleep(0.5)  # a slow reader
+        with os.fdopen(reader, "rb") as drained:
+            everything = drained.read()
+        self.assertEqual(everything, b"." * filled + PROMPT + result("-7, 12"))
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertEqual(process.stderr.read(), b"")
         process.stderr.close()
 
 
+class FileSizeLimit(unittest.TestCase):
+    """A limit on the size of the files that the program may write."""
+
+    @posix_only
+    def test_output_stops_at_the_limit_and_the_input_keeps_its_rest(self):
+        import resource
+
+        answer = PROMPT + result("1, 3")
+        for limit in (0, len(PROMPT) + 2):
+            with self.subTest(limit=limit), tempfile.TemporaryFile() as stdin, \
+                    tempfile.TemporaryFile() as stdout:
+                stdin.write(b"1, 2, 3 rest\n")
+                stdin.seek(0)
+                finished = subprocess.run(
+                    COMMAND, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                    preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                          (limit, limit)),
+                    timeout=DEADLINE)
+                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+                stdout.seek(0)
+                self.assertEqual(stdout.read(), answer[:limit])
+                self.assertEqual(stdin.read(), b" rest\n")
+
+
+def without_console_controls(screen):
+    """The text that a console shows: its control sequences taken out, a
+    move of the cursor to the right as the blanks it passes over, and CR LF
+    as LF."""
+    import re
+    screen = re.sub(rb"\x1b\[(\d*)C", lambda move: b" " * int(move.group(1) or 1), screen)
+    screen = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07", b"", screen)
+    return re.sub(rb"\r+\n", b"\n", screen)
+
+
+class Terminal(unittest.TestCase):
+    """A person typing at a terminal, or at a Windows console through one."""
+
+    def start(self):
+        import pty  # POSIX only: the console under wine is reached through one too
+
+        main, secondary = pty.openpty()
+        process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
+                                   stderr=subprocess.PIPE, close_fds=True)
+        self.addCleanup(os.close, main)
+        self.addCleanup(process.stderr.close)
+        return process, secondary, Output(main)
+
+    def finish(self, process):
+        self.assertEqual(process.wait(DEADLINE), 0)
+        self.assertEqual(process.stderr.read(), b"")
+
+    @posix_only
+    def test_prompt_then_the_typed_line_then_the_answer(self):
+        process, secondary, screen = self.start()
+        os.close(secondary)
+        self.assertEqual(screen.read_until(PROMPT), PROMPT)
+        os.write(screen.descriptor, b"4, -7, 12\n")
+        # The terminal echoes the line where the cursor stood, after the
+        # prompt's blank, then the answer starts on the next line.
+        expected = PROMPT + b"4, -7, 12\r\n-7, 12\r\n"
+        self.assertEqual(screen.read_until(expected), expected)
+        self.finish(process)
+
+    @posix_only
+    def test_the_rest_of_the_typed_line_never_reaches_the_shell(self):
+        # Typed ahead: the program's line, and the next one.
+        process, secondary, screen = self.start()
+        self.addCleanup(os.close, secondary)
+        self.assertEqual(screen.read_until(PROMPT), PROMPT)
+        os.write(screen.descriptor, b"1, 2, 3 rm x\nnext\n")
+        self.finish(process)
+        os.set_blocking(secondary, False)
+        self.assertEqual(os.read(secondary, 100), b"next\n")
+
+    def test_windows_console_shows_the_prompt_then_the_answer(self):
+        if not WINDOWS:
+            self.skipTest("the Windows console")
+        process, secondary, screen = self.start()
+        os.close(secondary)
+        screen.wait_for(lambda seen: PROMPT.rstrip() in without_console_controls(seen))
+        self.assertEqual(without_console_controls(screen.output_after(0.3)), PROMPT)
+        os.write(screen.descriptor, b"4, -7, 12\r")
+        self.finish(process)
+        self.assertEqual(without_console_controls(screen.output_after(0.3)),
+                         PROMPT + b"4, -7, 12\n-7, 12\n")
+
+
+class WindowsPipe(unittest.TestCase):
+    """A pipe of Windows' own as standard input, made by a Windows parent:
+    the launcher writes each piece after a pause, then closes the pipe, and
+    reports what the program wrote and what it left in the pipe."""
+
+    # Each row: the pieces written, the result line, what stays in the pipe.
+    cases = [
+        (["1, 2, 3 rest\nnext\n"], "1, 3", b" rest\nnext\n"),
+        (["9,", "5,", "7 and more"], "5, 9", b" and more"),
+        (["1 , 2 , 3\n"], "1, 1", b" , 2 , 3\n"),
+        (["-4, 8"], "-4, 8", b""),
+        ([""], "0, 0", b""),
+    ]
+
+    def test_the_rest_stays_in_the_pipe(self):
+        if not LAUNCHER:
+            self.skipTest("needs the Windows pipe launcher")
+        for pieces, line, rest in self.cases:
+            with self.subTest(pieces=pieces):
+                finished = subprocess.run(COMMAND[:-1] + [LAUNCHER, COMMAND[-1]] + pieces,
+                                          capture_output=True, timeout=DEADLINE, check=True)
+                report = dict(line.split(" ", 1) if " " in line else (line, "")
+                              for line in finished.stdout.decode().splitlines())
+                self.assertEqual(bytes.fromhex(report["output"]), PROMPT + result(line))
+                self.assertEqual(bytes.fromhex(report["rest"]), rest)
+                self.assertEqual(report["status"], "0")
+
+
 def main():
-    global COMMAND, WINDOWS
+    global COMMAND, WINDOWS, LAUNCHER, WITHOUT_TEE
     if "--" not in sys.argv:
         sys.exit(__doc__)
     split = sys.argv.index("--")
     COMMAND = sys.argv[split + 1:]
-    options = sys.argv[1:split]
-    if "--windows" in options:
-        WINDOWS = True
-        options.remove("--windows")
-    unittest.main(argv=[sys.argv[0]] + options, verbosity=2)
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--pipe-launcher")
+    parser.add_argument("--without-tee")
+    ours, theirs = parser.parse_known_args(sys.argv[1:split])
+    WINDOWS, LAUNCHER, WITHOUT_TEE = ours.windows, ours.pipe_launcher, ours.without_tee
+    unittest.main(argv=[sys.argv[0]] + theirs, verbosity=2)
 
 
 if __name__ == "__main__":

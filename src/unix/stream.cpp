@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include <fcntl.h>
+#include <fcntl.h>  // tee
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,15 +18,11 @@ int descriptor(std::intptr_t handle) noexcept { return static_cast<int>(handle);
 // the next call on it then reports.
 bool wait_for(int fd, short events) noexcept {
     pollfd ready{fd, events, 0};
-    for (;;) {
-        const int result = ::poll(&ready, 1, -1);
-        if (result > 0) {
-            return (ready.revents & POLLNVAL) == 0;
-        }
-        if (result < 0 && errno != EINTR) {
-            return false;
-        }
-    }
+    int result = 0;
+    do {
+        result = ::poll(&ready, 1, -1);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
 }
 
 // Runs `call` until it neither is interrupted nor would block; a
@@ -65,16 +61,18 @@ bool read_exactly(int fd, char* into, std::size_t size) noexcept {
     return true;
 }
 
-void close_pipe(int (&ends)[2]) noexcept {
-    for (int& end : ends) {
+}  // namespace
+
+stream_state::~stream_state() { close_look_ahead(); }
+
+void stream_state::close_look_ahead() noexcept {
+    for (int& end : look_ahead) {
         if (end >= 0) {
             ::close(end);
             end = -1;
         }
     }
 }
-
-}  // namespace
 
 stream_handle standard_input() noexcept { return {STDIN_FILENO}; }
 stream_handle standard_output() noexcept { return {STDOUT_FILENO}; }
@@ -88,20 +86,24 @@ void survive_failed_writes() noexcept {
 
 input_source::input_source(stream_handle stream, std::span<char> buffer) noexcept
     : handle_(stream.value), buffer_(buffer) {
-    struct stat status {};
-    if (::fstat(descriptor(handle_), &status) != 0) {
+    const int fd = descriptor(handle_);
+    // A stream that has a position, a file above all, gets it set back at
+    // the end. Asking for it is also the cheapest way to tell a file from
+    // the rest, which is what most runs need.
+    if (::lseek(fd, 0, SEEK_CUR) >= 0) {
+        access_ = access::file;
         return;
     }
-    if (S_ISREG(status.st_mode)) {
-        access_ = access::file;
-    } else if (S_ISSOCK(status.st_mode)) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return;
+    }
+    if (S_ISSOCK(status.st_mode)) {
         access_ = access::socket;
-    } else if (S_ISFIFO(status.st_mode) && ::pipe2(look_ahead_, O_CLOEXEC) == 0) {
+    } else if (S_ISFIFO(status.st_mode) && ::pipe(state_.look_ahead) == 0) {
         access_ = access::pipe;
     }
 }
-
-input_source::~input_source() { close_pipe(look_ahead_); }
 
 std::string_view input_source::next_span() noexcept {
     const int fd = descriptor(handle_);
@@ -121,16 +123,19 @@ std::string_view input_source::next_span() noexcept {
     case access::pipe:
         // tee copies what the pipe holds into the program's own pipe and
         // leaves it where it was; it waits for input as read does.
-        got = until_done(fd, POLLIN, [&] { return ::tee(fd, look_ahead_[1], buffer_.size(), 0); });
-        if (got < 0 && errno == EINVAL) {
-            // Not a pipe that can be looked into: read it as it comes.
-            close_pipe(look_ahead_);
+        got = until_done(fd, POLLIN,
+                         [&] { return ::tee(fd, state_.look_ahead[1], buffer_.size(), 0); });
+        if (got < 0) {
+            // A system without tee, or one that refuses it for this pipe:
+            // read it as it comes. A pipe that cannot be read at all fails
+            // there too.
+            state_.close_look_ahead();
             access_ = access::blocks;
             got = read_some(fd, buffer_.data(), buffer_.size());
             break;
         }
         if (got > 0 &&
-            !read_exactly(look_ahead_[0], buffer_.data(), static_cast<std::size_t>(got))) {
+            !read_exactly(state_.look_ahead[0], buffer_.data(), static_cast<std::size_t>(got))) {
             got = -1;
         }
         window_ = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -166,7 +171,7 @@ void input_source::give_back(std::size_t unused) noexcept {
         break;
     case access::blocks: break;
     }
-    close_pipe(look_ahead_);
+    state_.close_look_ahead();
 }
 
 void write_all(stream_handle stream, std::string_view bytes) noexcept {
