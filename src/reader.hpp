@@ -77,15 +77,18 @@ public:
     }
 
 private:
-    // A run that goes on past its second character is taken a span's part at
-    // a time. Out of line, so that what typed input needs stays small enough
-    // to be inlined.
+    // Consumes the part in this span of a run that goes on past its second
+    // character, found at once.
+    //
+    // This and refill() are kept out of line: typed input, with its short
+    // runs, needs neither often, and the code that it does need then stays
+    // small enough to be inlined.
     template <run_of Kind>
     [[gnu::noinline]] void skip_in_span() noexcept {
         next_ += run_length<Kind>({span_.data() + next_, span_.size() - next_});
     }
 
-    bool refill() noexcept {
+    [[gnu::noinline]] bool refill() noexcept {
         if (ended_) {
             return false;
         }
