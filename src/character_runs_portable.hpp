@@ -22,6 +22,7 @@ enum class run_of : unsigned char {
 template <run_of Kind>
 constexpr bool belongs(int c) noexcept {
     if constexpr (Kind == run_of::white_space) {
+        // '\t' to '\r': tab, line feed, vertical tab, form feed, carriage return
         return c == ' ' || (c >= '\t' && c <= '\r');
     } else if constexpr (Kind == run_of::digits) {
         return c >= '0' && c <= '9';

@@ -56,5 +56,5 @@ std::size_t run_length(std::string_view text) noexcept {
 
 }  // namespace character_runs::sse2
 
-#endif
+#endif  // SSE2
 #endif
