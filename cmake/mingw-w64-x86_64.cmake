@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit Windows on x86-64 with Debian's mingw-w64, POSIX thread model (the
 # one that has std::mutex, which GoogleTest needs).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,37 +1,21 @@
-# What `cmake --install` puts in place, and the archives CPack makes of it.
-include(CMakePackageConfigHelpers)
-
-set(EXTREMES_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/extremes)
-
-install(TARGETS extremes RUNTIME)
-install(TARGETS extremes_library EXPORT extremesTargets ARCHIVE)
-install(FILES src/extremes.hpp TYPE INCLUDE)
-install(EXPORT extremesTargets
-    NAMESPACE extremes::
-    DESTINATION ${EXTREMES_CMAKE_DIR})
-
-configure_package_config_file(cmake/extremesConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/extremesConfig.cmake
-    INSTALL_DESTINATION ${EXTREMES_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/extremesConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
-install(FILES
-    ${PROJECT_BINARY_DIR}/extremesConfig.cmake
-    ${PROJECT_BINARY_DIR}/extremesConfigVersion.cmake
-    DESTINATION ${EXTREMES_CMAKE_DIR})
-
-if(UNIX)
-    install(FILES doc/extremes.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
-
-# extremes-<version>-Linux.tar.gz, extremes-<version>-win64.zip
+# SPDX-License-Identifier: MIT
+# The packages that CPack makes of what is installed: an archive of it all,
+# extremes-<version>-Linux.tar.gz or extremes-<version>-win64.zip, and, for
+# `cpack -G DEB` on Debian, one package for each component.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
     set(CPACK_GENERATOR TGZ)
 endif()
-set(CPACK_PACKAGE_VENDOR "extremes")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_VENDOR "the extremes authors")
+set(CPACK_PACKAGE_CONTACT "the extremes authors <extremes@example.org>")
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_SOURCE_GENERATOR "")
+set(CPACK_STRIP_FILES ON)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    include(cmake/debian/packages.cmake)
+endif()
+
 include(CPack)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starts wine's server for the prefix in $ENV{WINEPREFIX}, kept up for a
 # while between programs, and sets the prefix up. The first set-up takes ten
 # seconds or more; after it, a program starts in tens of milliseconds.

@@ -100,7 +100,7 @@ inline reading read_by_the_rules(std::string_view input) {
 inline reading read_with_sscanf(const std::string& input) {
     reading result;
     int stop = -1;
-#if defined(_WIN32)
+#if defined(__MINGW32__)
     // MinGW's sscanf is a reimplementation of its own; this is the one of
     // the Windows C runtime.
     const int converted = __ms_sscanf(input.c_str(), "%d, %d, %d%n", &result.values[0],

@@ -1,6 +1,7 @@
-#include "extremes.hpp"
+/* SPDX-License-Identifier: MIT */
+#include "extremes.h"
 
-int maximum(int first, int second, int third) noexcept {
+int maximum(int first, int second, int third) {
     int candidate = first;
     if (second > candidate) {
         candidate = second;
@@ -11,7 +12,7 @@ int maximum(int first, int second, int third) noexcept {
     return candidate;
 }
 
-int minimum(int first, int second, int third) noexcept {
+int minimum(int first, int second, int third) {
     int candidate = first;
     if (second < candidate) {
         candidate = second;

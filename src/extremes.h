@@ -1,0 +1,59 @@
+/* SPDX-License-Identifier: MIT */
+#ifndef EXTREMES_H
+#define EXTREMES_H
+
+/*
+ * The greatest and the least of three int values, for C, C++ and any
+ * language that can call C. Ties keep the earlier argument, and only
+ * comparisons are made, so every int is a valid argument.
+ *
+ * maximum and minimum are global C names: a program that links this library
+ * cannot have functions of its own with those names.
+ */
+
+#define EXTREMES_VERSION_MAJOR 2
+#define EXTREMES_VERSION_MINOR 0
+#define EXTREMES_VERSION_PATCH 0
+#define EXTREMES_VERSION "2.0.0"
+/* MAJOR * 10000 + MINOR * 100 + PATCH, for comparisons in #if. */
+#define EXTREMES_VERSION_NUMBER 20000
+
+/*
+ * EXTREMES_API marks the library's interface. The CMake targets set what it
+ * needs: EXTREMES_STATIC for the static library, EXTREMES_BUILDING_SHARED
+ * while the shared one is built; callers of the shared library define
+ * nothing.
+ */
+#if defined(EXTREMES_STATIC)
+#define EXTREMES_API
+#elif defined(_WIN32)
+#if defined(EXTREMES_BUILDING_SHARED)
+#define EXTREMES_API __declspec(dllexport)
+#else
+#define EXTREMES_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define EXTREMES_API __attribute__((visibility("default")))
+#else
+#define EXTREMES_API
+#endif
+
+#if defined(__cplusplus)
+#if __cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900)
+#define EXTREMES_NOEXCEPT noexcept
+#else
+#define EXTREMES_NOEXCEPT throw()
+#endif
+extern "C" {
+#else
+#define EXTREMES_NOEXCEPT
+#endif
+
+EXTREMES_API int maximum(int first, int second, int third) EXTREMES_NOEXCEPT;
+EXTREMES_API int minimum(int first, int second, int third) EXTREMES_NOEXCEPT;
+
+#if defined(__cplusplus)
+}
+#endif
+
+#endif

@@ -1,0 +1,32 @@
+/* SPDX-License-Identifier: MIT */
+/*
+ * A caller of the library in plain C, which uses nothing else, not even the
+ * C library, so that it also links with no C runtime at all. Its exit status
+ * is the number of wrong answers.
+ */
+#include <extremes.h>
+
+struct call {
+    int first;
+    int second;
+    int third;
+    int least;
+    int greatest;
+};
+
+static const struct call calls[] = {
+    {4, -7, 12, -7, 12},
+    {3, 2, 1, 1, 3},
+    {9, 9, 4, 4, 9},
+    {-2147483647 - 1, 2147483647, 0, -2147483647 - 1, 2147483647},
+};
+
+int main(void) {
+    int wrong = 0;
+    for (unsigned i = 0; i < sizeof calls / sizeof calls[0]; ++i) {
+        const struct call* call = &calls[i];
+        wrong += maximum(call->first, call->second, call->third) != call->greatest;
+        wrong += minimum(call->first, call->second, call->third) != call->least;
+    }
+    return wrong;
+}
