@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Runs a program once with a file as its standard input, or with a pipe that
  * this launcher fills from the file, its standard output on /dev/null, and
  * prints its cpu time and peak resident memory:

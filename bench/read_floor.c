@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Reads standard input to its end in blocks of 64 KiB and does nothing with
  * it: the least that any reading of the same input costs. */
 #include <unistd.h>

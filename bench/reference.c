@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The program a C programmer would write in extremes' place: the same
  * dialogue through printf and scanf. */
 #include <stdio.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Measures the release program beside the reference that a C programmer
 would write with printf and scanf, built the same way, and beside the read
 floor, a program that only reads the same input; prints a table.

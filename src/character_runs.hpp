@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef EXTREMES_CHARACTER_RUNS_HPP
 #define EXTREMES_CHARACTER_RUNS_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef EXTREMES_READER_HPP
 #define EXTREMES_READER_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef EXTREMES_STREAM_HPP
 #define EXTREMES_STREAM_HPP
 

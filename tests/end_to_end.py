@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The extremes program as its users meet it: a child process at the end of
 pipes, files, devices and a terminal.
 

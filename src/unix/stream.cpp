@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streams on POSIX descriptors; a pipe is looked into with Linux's tee.
 #include "stream.hpp"
 

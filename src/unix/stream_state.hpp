@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef EXTREMES_UNIX_STREAM_STATE_HPP
 #define EXTREMES_UNIX_STREAM_STATE_HPP
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The streams on Windows handles.
 #include "stream.hpp"
 

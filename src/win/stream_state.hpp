@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef EXTREMES_WIN_STREAM_STATE_HPP
 #define EXTREMES_WIN_STREAM_STATE_HPP
 

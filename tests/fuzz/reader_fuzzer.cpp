@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes at all, through the reader and the runtime's own readings: no
 // crash, no undefined behaviour, and every promise of oracle::check, with
 // the input cut into spans as the fuzz input says; and the lengths of the

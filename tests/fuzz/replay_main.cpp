@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the fuzzer's checks over files and folders of inputs, without
 // libFuzzer: any compiler can build it, and ctest runs the seed corpus.
 #include <cstddef>

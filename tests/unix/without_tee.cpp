@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loaded before the C library (LD_PRELOAD), makes the program run as on a
 // system that has no tee, such as some compatibility layers.
 #include <cerrno>

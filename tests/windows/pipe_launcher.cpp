@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program with a pipe of Windows' own as its standard input, as a
 // Windows parent hands one over, and reports what the program wrote and what
 // it left in the pipe:
