@@ -110,9 +110,7 @@ std::string_view input_source::next_span() noexcept {
     const int fd = descriptor(handle_);
     // What was looked into has all been used: take it before looking on.
     if (window_ > 0) {
-        const bool taken = access_ == access::pipe || access_ == access::socket
-                               ? read_exactly(fd, buffer_.data(), window_)
-                               : true;
+        const bool taken = read_exactly(fd, buffer_.data(), window_);
         window_ = 0;
         if (!taken) {
             return {};
