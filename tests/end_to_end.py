@@ -407,6 +407,21 @@ class InputKinds(unittest.TestCase):
         self.assertEqual(run(typed).stdout, PROMPT + result("-7, 12"))
 
 
+def start_at_terminal(test, blocking=True):
+    """Starts the program with a pseudo-terminal as its standard input and
+    output; returns it, the terminal's secondary end (for the caller to
+    close) and what its main end shows."""
+    import pty  # POSIX only: the console under wine is reached through one too
+
+    main, secondary = pty.openpty()
+    os.set_blocking(secondary, blocking)
+    process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
+                               stderr=subprocess.PIPE, close_fds=True)
+    test.addCleanup(os.close, main)
+    test.addCleanup(process.stderr.close)
+    return process, secondary, Output(main)
+
+
 class NonBlocking(unittest.TestCase):
     """Descriptors that a parent left non-blocking: the program waits as on
     blocking ones, and leaves their flags as it found them."""
@@ -430,24 +445,16 @@ class NonBlocking(unittest.TestCase):
 
     @posix_only
     def test_terminal_that_is_typed_at_after_a_pause(self):
-        import pty
-
-        main, secondary = pty.openpty()
-        os.set_blocking(secondary, False)
-        process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
-                                   stderr=subprocess.PIPE)
-        self.addCleanup(os.close, main)
-        screen = Output(main)
+        process, secondary, screen = start_at_terminal(self, blocking=False)
         self.assertEqual(screen.read_until(PROMPT), PROMPT)
         self.assertEqual(screen.output_after(0.4), PROMPT)
-        os.write(main, b"4, -7, 12\n")
+        os.write(screen.descriptor, b"4, -7, 12\n")
         expected = PROMPT + b"4, -7, 12\r\n-7, 12\r\n"
         self.assertEqual(screen.read_until(expected), expected)
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertFalse(os.get_blocking(secondary))
         os.close(secondary)
         self.assertEqual(process.stderr.read(), b"")
-        process.stderr.close()
 
     @posix_only
     def test_output_pipe_that_is_full_when_the_program_starts(self):
@@ -510,23 +517,13 @@ def without_console_controls(screen):
 class Terminal(unittest.TestCase):
     """A person typing at a terminal, or at a Windows console through one."""
 
-    def start(self):
-        import pty  # POSIX only: the console under wine is reached through one too
-
-        main, secondary = pty.openpty()
-        process = subprocess.Popen(COMMAND, stdin=secondary, stdout=secondary,
-                                   stderr=subprocess.PIPE, close_fds=True)
-        self.addCleanup(os.close, main)
-        self.addCleanup(process.stderr.close)
-        return process, secondary, Output(main)
-
     def finish(self, process):
         self.assertEqual(process.wait(DEADLINE), 0)
         self.assertEqual(process.stderr.read(), b"")
 
     @posix_only
     def test_prompt_then_the_typed_line_then_the_answer(self):
-        process, secondary, screen = self.start()
+        process, secondary, screen = start_at_terminal(self)
         os.close(secondary)
         self.assertEqual(screen.read_until(PROMPT), PROMPT)
         os.write(screen.descriptor, b"4, -7, 12\n")
@@ -539,7 +536,7 @@ class Terminal(unittest.TestCase):
     @posix_only
     def test_the_rest_of_the_typed_line_never_reaches_the_shell(self):
         # Typed ahead: the program's line, and the next one.
-        process, secondary, screen = self.start()
+        process, secondary, screen = start_at_terminal(self)
         self.addCleanup(os.close, secondary)
         self.assertEqual(screen.read_until(PROMPT), PROMPT)
         os.write(screen.descriptor, b"1, 2, 3 rm x\nnext\n")
@@ -550,7 +547,7 @@ class Terminal(unittest.TestCase):
     def test_windows_console_shows_the_prompt_then_the_answer(self):
         if not WINDOWS:
             self.skipTest("the Windows console")
-        process, secondary, screen = self.start()
+        process, secondary, screen = start_at_terminal(self)
         os.close(secondary)
         screen.wait_for(lambda seen: PROMPT.rstrip() in without_console_controls(seen))
         self.assertEqual(without_console_controls(screen.output_after(0.3)), PROMPT)

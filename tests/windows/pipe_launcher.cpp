@@ -26,7 +26,8 @@ struct pipe_ends {
     HANDLE write = nullptr;
 };
 
-// A pipe whose end `inherited` the child gets.
+// A pipe of which the child inherits the reading end if `child_reads`,
+// else the writing end.
 pipe_ends make_pipe(bool child_reads) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     pipe_ends ends;
