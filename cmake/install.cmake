@@ -15,13 +15,16 @@ install(TARGETS extremes_shared EXPORT extremesTargets
     LIBRARY COMPONENT runtime NAMELINK_COMPONENT development
         # A library is loaded, not run.
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    ARCHIVE COMPONENT development)
-install(TARGETS extremes_static EXPORT extremesTargets ARCHIVE COMPONENT development)
+    ARCHIVE COMPONENT development
+    FILE_SET HEADERS COMPONENT development)
+# The same headers again, as both targets give them to their callers.
+install(TARGETS extremes_static EXPORT extremesTargets
+    ARCHIVE COMPONENT development
+    FILE_SET HEADERS COMPONENT development)
 if(MINGW)
     install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
         DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endif()
-install(FILES src/extremes.h src/extremes.hpp TYPE INCLUDE COMPONENT development)
 
 # The CMake package: extremes::static, extremes::shared, and
 # extremes::extremes for the static library.

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "extremes.hpp"
+#include "extremes.h"
 #include "reader.hpp"
 #include "stream.hpp"
 

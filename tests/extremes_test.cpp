@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extremes.hpp"
+#include "extremes.h"
 
 namespace {
 

@@ -6,6 +6,13 @@
  */
 #include <extremes.h>
 
+/* The library gives its callers its public header and nothing else. */
+#if defined(__has_include)
+#if __has_include("reader.hpp") || __has_include("stream.hpp")
+#error "the program's private headers are on the library's include path"
+#endif
+#endif
+
 struct call {
     int first;
     int second;

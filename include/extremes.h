@@ -22,8 +22,9 @@
  * EXTREMES_API marks the library's interface. The CMake targets set what it
  * needs: EXTREMES_STATIC for the static library, EXTREMES_BUILDING_SHARED
  * while the shared one is built; callers of the shared library define
- * nothing.
+ * nothing. A caller may also define EXTREMES_API itself.
  */
+#if !defined(EXTREMES_API)
 #if defined(EXTREMES_STATIC)
 #define EXTREMES_API
 #elif defined(_WIN32)
@@ -36,6 +37,7 @@
 #define EXTREMES_API __attribute__((visibility("default")))
 #else
 #define EXTREMES_API
+#endif
 #endif
 
 #if defined(__cplusplus)
