@@ -12,13 +12,11 @@ namespace {
 
 // At most a sign and ten digits, as printf's "%d" writes an int.
 constexpr std::size_t int_digits = 11;
-// Input is read up to this much at a time: what a pipe holds by default.
-constexpr std::size_t input_block = std::size_t{64} * 1024;
 // Room for CR LF, the longest line break.
 constexpr std::size_t line_break_room = 2;
 
 // "least, greatest" and the line break, written at once.
-void write_result(stream_handle out, int least, int greatest) noexcept {
+void write_result(native_handle out, int least, int greatest) noexcept {
     std::array<char, 2 * int_digits + 2 + line_break_room> line{};
     char* next = std::to_chars(line.data(), line.data() + int_digits, least).ptr;
     *next++ = ',';
@@ -37,7 +35,7 @@ int main() {
     // The exit status stays 0 and nothing is reported, whatever becomes of
     // the output.
     survive_failed_writes();
-    const stream_handle out = standard_output();
+    const native_handle out = standard_output();
 
     // Out whole before the first read, so that it is on the screen while the
     // program waits.
@@ -46,11 +44,8 @@ int main() {
     int first = 0;
     int second = 0;
     int third = 0;
-    {
-        std::array<char, input_block> buffer;
-        input_source input(standard_input(), buffer);
-        read_numbers(input, first, second, third);
-    }
+    input_source input(standard_input());
+    read_numbers(input, first, second, third);
 
     const int greatest = maximum(first, second, third);
     const int least = minimum(first, second, third);

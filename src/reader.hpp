@@ -22,9 +22,9 @@
 
 // next_span() returns the next characters of the input, as many as the
 // source has at hand; an empty span is the end of input. give_back(unused)
-// is called once, when the reading ends: the last `unused` characters of the
-// last span were not consumed, and the next reader of the input must get
-// them.
+// is called once, as the last step of the reading: the last `unused`
+// characters of the last span were not consumed, and the next reader of the
+// input must get them.
 template <class Source>
 concept character_source = requires(Source& source, std::size_t unused) {
     { source.next_span() } -> std::same_as<std::string_view>;
@@ -49,7 +49,11 @@ public:
     explicit cursor(Source& source) noexcept : source_(source) {}
     cursor(const cursor&) = delete;
     cursor& operator=(const cursor&) = delete;
-    ~cursor() { source_.give_back(span_.size() - next_); }
+
+    // Ends the reading. next_ is the first character not consumed (unget
+    // has stepped back over the one that did not match), so the span's
+    // characters from it on go back to the source.
+    void give_back() noexcept { source_.give_back(span_.size() - next_); }
 
     int get() noexcept {
         if (next_ == span_.size() && !refill()) {
@@ -152,34 +156,33 @@ int read_numbers(Source& source, int& first, int& second, int& third) noexcept {
     int* const numbers[] = {&first, &second, &third};
     int count = 0;
     int last = 0;
-    {
-        reader_detail::cursor<Source> in(source);
-        int c = in.get();
-        for (int* const number : numbers) {
-            // ", " between numbers: the comma must come at once.
-            if (count > 0) {
-                if (c != ',') {
-                    break;
-                }
-                c = in.get();
-            }
-            // "%d": white space, an optional sign, one or more digits.
-            if (belongs<run_of::white_space>(c)) {
-                c = in.template skip_run<run_of::white_space>();
-            }
-            const bool negative = c == '-';
-            if (c == '-' || c == '+') {
-                c = in.get();
-            }
-            if (!belongs<run_of::digits>(c)) {
+    reader_detail::cursor<Source> in(source);
+    int c = in.get();
+    for (int* const number : numbers) {
+        // ", " between numbers: the comma must come at once.
+        if (count > 0) {
+            if (c != ',') {
                 break;
             }
-            last = reader_detail::read_digits(in, c, negative);
-            *number = last;
-            ++count;
+            c = in.get();
         }
-        in.unget(c);
+        // "%d": white space, an optional sign, one or more digits.
+        if (belongs<run_of::white_space>(c)) {
+            c = in.template skip_run<run_of::white_space>();
+        }
+        const bool negative = c == '-';
+        if (c == '-' || c == '+') {
+            c = in.get();
+        }
+        if (!belongs<run_of::digits>(c)) {
+            break;
+        }
+        last = reader_detail::read_digits(in, c, negative);
+        *number = last;
+        ++count;
     }
+    in.unget(c);
+    in.give_back();
 
     for (int i = count; i < 3; ++i) {
         *numbers[i] = last;

@@ -3,24 +3,22 @@
 #define EXTREMES_STREAM_HPP
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
-// What a reading holds on this platform, from the platform's own folder.
-#include "stream_state.hpp"
-
 // The program's two streams at the level of the operating system's own
-// descriptors and handles, without the C library's streams: one
-// implementation per platform, chosen by the build.
+// descriptors and handles, without the C library's streams. What differs
+// between the platforms is in the platform's own header and source, chosen
+// here and by the build; the peek protocol that both follow is written once,
+// in stream.cpp.
+#if defined(_WIN32)
+#include "win/native_stream.hpp"
+#else
+#include "unix/native_stream.hpp"
+#endif
 
-// A descriptor on POSIX systems, a HANDLE on Windows.
-struct stream_handle {
-    std::intptr_t value;
-};
-
-stream_handle standard_input() noexcept;
-stream_handle standard_output() noexcept;
+native_handle standard_input() noexcept;
+native_handle standard_output() noexcept;
 
 // The end of a line of output as the platform writes it.
 std::string_view line_break() noexcept;
@@ -29,19 +27,23 @@ std::string_view line_break() noexcept;
 // any other write instead of ending the process.
 void survive_failed_writes() noexcept;
 
+// Writes all of `bytes`, waiting while the stream cannot take more; any
+// failure ends the writing silently.
+void write_all(native_handle stream, std::string_view bytes) noexcept;
+
 // An input stream as a character source for read_numbers, for the time of
-// one reading, in a buffer that the caller owns.
+// one reading.
 //
-// Whatever the stream is, waits for input rather than taking a non-blocking
-// descriptor's "nothing yet" for the end, and an error is the end of input.
-// When the reading ends, the characters that it did not consume are left for
-// the next reader of the stream wherever the stream allows that: a file's
-// offset is set back, and a pipe or a socket is looked into before anything
-// is taken from it, then only what was used is taken. A terminal hands over
-// a line at a time, and the rest of that line is consumed with it.
+// Whatever the stream is, it waits for input rather than taking a
+// non-blocking descriptor's "nothing yet" for the end, and an error is the
+// end of input. When the reading ends (give_back), the characters that it
+// did not consume are left for the next reader wherever the stream allows
+// it: a stream with a position is seeked back, and a stream that can be
+// peeked into is peeked before anything is consumed, then only what was used
+// is consumed. Every other stream is read as it comes.
 class input_source {
 public:
-    input_source(stream_handle stream, std::span<char> buffer) noexcept;
+    explicit input_source(native_handle stream) noexcept;
     input_source(const input_source&) = delete;
     input_source& operator=(const input_source&) = delete;
 
@@ -49,25 +51,11 @@ public:
     void give_back(std::size_t unused) noexcept;
 
 private:
-    // How the stream is read.
-    enum class access : unsigned char {
-        blocks,  // as it comes: what is read is consumed
-        file,    // in blocks, the offset set back at the end
-        pipe,    // looked into, then only what was used is taken
-        socket,  // the same, through the socket's own peeking
-    };
-
-    std::intptr_t handle_;
+    native_input stream_;
     std::span<char> buffer_;
-    access access_ = access::blocks;
-    // Of the last span looked into, what has not been taken yet.
+    // Of the last span peeked at, what has not been consumed yet.
     std::size_t window_ = 0;
-    // Empty where the platform holds nothing.
-    [[no_unique_address, maybe_unused]] stream_state state_;
+    std::string_view last_span_;
 };
-
-// Writes all of `bytes`, waiting while the stream cannot take more; any
-// failure ends the writing silently.
-void write_all(stream_handle stream, std::string_view bytes) noexcept;
 
 #endif

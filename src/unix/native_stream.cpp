@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// The streams on POSIX descriptors.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "stream.hpp"
+#include "unix/look_ahead.hpp"
+#include "unix/wait.hpp"
+
+namespace {
+
+ssize_t read_some(int fd, std::span<char> into) noexcept {
+    return until_done(fd, POLLIN, [&] { return ::read(fd, into.data(), into.size()); });
+}
+
+std::size_t count_of(ssize_t result) noexcept {
+    return result > 0 ? static_cast<std::size_t>(result) : 0;
+}
+
+// A socket's type, or 0 where it cannot be told.
+int socket_type(int fd) noexcept {
+    int type = 0;
+    socklen_t size = sizeof type;
+    return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 ? type : 0;
+}
+
+// Whether the socket's peeks start where its reads do. With a peek offset
+// set (Linux's SO_PEEK_OFF), a peek starts further on than what a read
+// consumes, and the two cannot be matched.
+bool peeks_from_the_front(int fd) noexcept {
+#if defined(SO_PEEK_OFF)
+    int offset = -1;
+    socklen_t size = sizeof offset;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) != 0 || offset == -1;
+#else
+    (void)fd;
+    return true;
+#endif
+}
+
+// Sets the socket's peek offset, -1 for none; false where it has none.
+bool set_peek_offset(int fd, int offset) noexcept {
+#if defined(SO_PEEK_OFF)
+    return ::setsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, sizeof offset) == 0;
+#else
+    (void)fd;
+    (void)offset;
+    return false;
+#endif
+}
+
+}  // namespace
+
+native_handle standard_input() noexcept { return STDIN_FILENO; }
+native_handle standard_output() noexcept { return STDOUT_FILENO; }
+
+std::string_view line_break() noexcept { return "\n"; }
+
+void survive_failed_writes() noexcept {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+native_input::native_input(native_handle stream) noexcept : fd_(stream) {
+    // A stream that has a position, a file above all, is seeked back at the
+    // end. Asking for it is also the cheapest way to tell a file from the
+    // rest, which is what most runs need.
+    if (::lseek(fd_, 0, SEEK_CUR) >= 0) {
+        access_ = access::file;
+        return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+        return;
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        // Only a byte stream can be consumed in part: a read of part of a
+        // datagram or a packet discards its rest.
+        if (socket_type(fd_) != SOCK_STREAM) {
+            access_ = access::messages;
+        } else if (peeks_from_the_front(fd_)) {
+            access_ = access::socket;
+        }
+    } else if (S_ISFIFO(status.st_mode) && look_ahead::open(fd_, look_ahead_)) {
+        access_ = access::pipe;
+    }
+}
+
+native_input::~native_input() { close_look_ahead(); }
+
+void native_input::close_look_ahead() noexcept {
+    for (int& end : look_ahead_) {
+        if (end >= 0) {
+            ::close(end);
+            end = -1;
+        }
+    }
+}
+
+std::size_t native_input::peek(std::span<char> into) noexcept {
+    if (access_ == access::socket) {
+        return count_of(until_done(
+            fd_, POLLIN, [&] { return ::recv(fd_, into.data(), into.size(), MSG_PEEK); }));
+    }
+    const ssize_t got = look_ahead::peek(fd_, look_ahead_, into);
+    if (got >= 0) {
+        return static_cast<std::size_t>(got);
+    }
+    // A system that refuses tee, or refuses it for this pipe: read it as
+    // it comes. A pipe that cannot be read at all fails there too.
+    close_look_ahead();
+    access_ = access::as_it_comes;
+    return read(into);
+}
+
+bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
+    if (count == 0) {
+        return true;
+    }
+    if (access_ == access::socket) {
+        // What peek showed is there, unless another reader took it: then
+        // what is left is taken without waiting, and the rest read as it
+        // comes.
+        while (count > 0) {
+            const ssize_t got = until_done(fd_, 0, [&] {
+                return ::recv(fd_, scratch.data(), std::min(count, scratch.size()), MSG_DONTWAIT);
+            });
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                access_ = access::as_it_comes;
+                return true;
+            }
+            if (got <= 0) {
+                return false;
+            }
+            count -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+    switch (look_ahead::take(fd_, look_ahead_, count, scratch)) {
+    case look_ahead::taken::all: return true;
+    case look_ahead::taken::shortfall:
+        close_look_ahead();
+        access_ = access::as_it_comes;
+        return true;
+    case look_ahead::taken::failed: break;
+    }
+    return false;
+}
+
+std::size_t native_input::read(std::span<char> into) noexcept {
+    if (access_ == access::messages) {
+        return read_message(into);
+    }
+    return count_of(read_some(fd_, into));
+}
+
+// A message is read whole, however long: one that does not fit in `into` is
+// peeked at in parts, through a peek offset of the program's own, and
+// consumed after its last part.
+std::size_t native_input::read_message(std::span<char> into) noexcept {
+    const auto receive = [&](std::size_t size, int flags) {
+        return until_done(fd_, POLLIN, [&] { return ::recv(fd_, into.data(), size, flags); });
+    };
+    if (message_rest_ > 0) {
+        const std::size_t got = count_of(receive(std::min(message_rest_, into.size()), MSG_PEEK));
+        message_rest_ = got > 0 ? message_rest_ - got : 0;
+        if (message_rest_ == 0) {
+            // The message has been seen whole: consume it, and leave the
+            // socket's peek offset as it was found.
+            ::recv(fd_, nullptr, 0, MSG_DONTWAIT);
+            set_peek_offset(fd_, -1);
+        }
+        return got;
+    }
+    // MSG_TRUNC: the message's whole length, however much is copied.
+    const std::size_t length = count_of(receive(into.size(), MSG_PEEK | MSG_TRUNC));
+    if (length > into.size() && peeks_from_the_front(fd_) &&
+        set_peek_offset(fd_, static_cast<int>(into.size()))) {
+        message_rest_ = length - into.size();
+        return into.size();
+    }
+    // It fits, or cannot be read in parts here: read it, and what does not
+    // fit is lost as with any read.
+    return count_of(receive(into.size(), 0));
+}
+
+void native_input::seek_back(std::size_t count) noexcept {
+    if (access_ == access::file && count > 0) {
+        ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR);
+    }
+}
+
+void native_input::finish(std::string_view /*last*/, std::span<char> /*scratch*/) noexcept {
+    // A message of which only a part was read is consumed whole, as a read
+    // would have consumed it.
+    if (message_rest_ > 0) {
+        ::recv(fd_, nullptr, 0, MSG_DONTWAIT);
+        set_peek_offset(fd_, -1);
+        message_rest_ = 0;
+    }
+    close_look_ahead();
+}
+
+void write_all(native_handle stream, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        const ssize_t written = until_done(
+            stream, POLLOUT, [&] { return ::write(stream, bytes.data(), bytes.size()); });
+        if (written <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}

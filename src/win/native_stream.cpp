@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// The streams on Windows handles.
+#include <algorithm>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "stream.hpp"
+
+namespace {
+
+// How long a wait on a PIPE_NOWAIT pipe sleeps between two looks: short for
+// the user, long enough that waiting costs no measurable time.
+constexpr DWORD nowait_pause_ms = 10;
+
+// ReadFile and WriteFile take a 32-bit count.
+DWORD at_most(std::size_t size) noexcept {
+    return static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+}
+
+// Whether `handle` is a pipe in PIPE_NOWAIT mode, which answers "no data"
+// or "no room" at once instead of waiting.
+bool is_nowait_pipe(HANDLE handle) noexcept {
+    DWORD state = 0;
+    return GetNamedPipeHandleState(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
+           (state & PIPE_NOWAIT) != 0;
+}
+
+// Reads what the stream has, waiting on a PIPE_NOWAIT pipe: the count, 0 at
+// the end or on an error. A message longer than `size` is read in parts: a
+// read that fills the buffer reports ERROR_MORE_DATA, and its bytes count.
+DWORD read_some(HANDLE handle, char* into, std::size_t size) noexcept {
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(handle, into, at_most(size), &got, nullptr) != 0 ||
+            GetLastError() == ERROR_MORE_DATA) {
+            return got;
+        }
+        if (GetLastError() != ERROR_NO_DATA) {
+            return 0;
+        }
+        Sleep(nowait_pause_ms);
+    }
+}
+
+// Reads exactly `size` characters that are known to be there; false if the
+// stream fails first.
+bool read_exactly(HANDLE handle, char* into, std::size_t size) noexcept {
+    while (size > 0) {
+        const DWORD got = read_some(handle, into, size);
+        if (got == 0) {
+            return false;
+        }
+        into += got;
+        size -= got;
+    }
+    return true;
+}
+
+// Whether the pipe can be peeked into. A pipe that is not the system's own
+// (wine's wrapping of a Unix pipe) refuses; one whose writer has gone is
+// still a pipe, at its end.
+bool can_peek(HANDLE handle) noexcept {
+    DWORD available = 0;
+    return PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) != 0 ||
+           GetLastError() == ERROR_BROKEN_PIPE;
+}
+
+// A console that hands over a typed line at a time.
+bool is_line_console(HANDLE handle) noexcept {
+    DWORD mode = 0;
+    return GetConsoleMode(handle, &mode) != 0 && (mode & ENABLE_LINE_INPUT) != 0;
+}
+
+}  // namespace
+
+native_handle standard_input() noexcept { return GetStdHandle(STD_INPUT_HANDLE); }
+native_handle standard_output() noexcept { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+std::string_view line_break() noexcept { return "\r\n"; }
+
+// A failed write is only an error code on Windows.
+void survive_failed_writes() noexcept {}
+
+native_input::native_input(native_handle stream) noexcept : handle_(stream) {
+    switch (GetFileType(handle_)) {
+    case FILE_TYPE_DISK: access_ = access::file; break;
+    case FILE_TYPE_PIPE:
+        if (can_peek(handle_)) {
+            access_ = access::pipe;
+        }
+        break;
+    case FILE_TYPE_CHAR:
+        if (is_line_console(handle_)) {
+            access_ = access::console;
+        }
+        break;
+    default: break;  // another device: read as it comes
+    }
+}
+
+std::size_t native_input::peek(std::span<char> into) noexcept {
+    for (;;) {
+        DWORD got = 0;
+        DWORD available = 0;
+        if (PeekNamedPipe(handle_, into.data(), at_most(into.size()), &got, &available,
+                          nullptr) == 0) {
+            return 0;  // the writer has gone and the pipe is empty, or it failed
+        }
+        if (got > 0) {
+            return got;
+        }
+        // Empty: a read of nothing returns once there is input, but at once
+        // on a PIPE_NOWAIT pipe, which is then looked at again after a pause.
+        DWORD none = 0;
+        if (ReadFile(handle_, into.data(), 0, &none, nullptr) == 0) {
+            if (GetLastError() != ERROR_NO_DATA) {
+                return 0;
+            }
+            Sleep(nowait_pause_ms);
+        }
+    }
+}
+
+bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
+    while (count > 0) {
+        const std::size_t part = std::min(count, scratch.size());
+        if (!read_exactly(handle_, scratch.data(), part)) {
+            return false;
+        }
+        count -= part;
+    }
+    return true;
+}
+
+std::size_t native_input::read(std::span<char> into) noexcept {
+    return read_some(handle_, into.data(), into.size());
+}
+
+void native_input::seek_back(std::size_t count) noexcept {
+    if (access_ == access::file && count > 0) {
+        LARGE_INTEGER back{};
+        back.QuadPart = -static_cast<LONGLONG>(count);
+        SetFilePointerEx(handle_, back, nullptr, FILE_CURRENT);
+    }
+}
+
+void native_input::finish(std::string_view last, std::span<char> scratch) noexcept {
+    // A console hands over at most a buffer of a line at a time and keeps
+    // the rest for the next read: consumed here through the line break, so
+    // that none of what was typed on the line reaches the shell.
+    if (access_ != access::console) {
+        return;
+    }
+    while (!last.empty() && last.back() != '\n') {
+        last = {scratch.data(), read_some(handle_, scratch.data(), scratch.size())};
+    }
+}
+
+void write_all(native_handle stream, std::string_view bytes) noexcept {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (WriteFile(stream, bytes.data(), at_most(bytes.size()), &written, nullptr) == 0) {
+            return;
+        }
+        if (written == 0) {
+            // A full PIPE_NOWAIT pipe takes nothing and says so by success.
+            if (!is_nowait_pipe(stream)) {
+                return;
+            }
+            Sleep(nowait_pause_ms);
+        }
+        bytes.remove_prefix(written);
+    }
+}
