@@ -3,15 +3,17 @@
 """The extremes program as its users meet it: a child process at the end of
 pipes, files, devices and a terminal.
 
-    end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--without-tee LIBRARY]
-                  [unittest options] -- COMMAND [ARGUMENT...]
+    end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--faults LIBRARY]
+                  [--pipes-read-as-they-come] [unittest options] -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
 system; its last word is the program. With --windows the result line ends in
 CR LF, as the program writes it there, the checks that need a POSIX system
 are skipped, and the Windows console is checked through wine's. LAUNCHER is
 the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
-first, takes tee away from it as some systems do.
+first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
+--pipes-read-as-they-come expects what a system without tee does: a pipe's
+rest is not kept for the next reader.
 """
 
 import argparse
@@ -27,12 +29,15 @@ import unittest
 COMMAND = []
 WINDOWS = False
 LAUNCHER = None
-WITHOUT_TEE = None
+FAULTS = None
+PIPES_PEEKED = True
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
 # first start may take many seconds.
 DEADLINE = 60
+# Long enough for the program to be waiting on an empty stream.
+PAUSE = 0.1
 
 
 def newline():
@@ -50,6 +55,24 @@ def run(stdin, arguments=(), env=None, stdout=subprocess.PIPE, **options):
     return subprocess.run(COMMAND + list(arguments), stdout=stdout,
                           stderr=subprocess.PIPE, env=env, timeout=DEADLINE,
                           **given, **options)
+
+
+def outcome(finished):
+    """What a person checks of a finished run: its output, exit status and
+    standard error, side by side in a failure's message."""
+    return (finished.stdout, finished.returncode, finished.stderr)
+
+
+def answered(line):
+    """The outcome of a run that answers `line` after the prompt."""
+    return (PROMPT + result(line), 0, b"")
+
+
+def with_fault(fault):
+    """The environment of a run on a system that misbehaves as `fault` says."""
+    # The sanitizers' runtime would otherwise insist on being loaded first.
+    return dict(os.environ, LD_PRELOAD=FAULTS, EXTREMES_FAULT=fault,
+                ASAN_OPTIONS="verify_asan_link_order=0")
 
 
 def posix_only(test):
@@ -84,6 +107,9 @@ class Dialogue(unittest.TestCase):
         (b"7, x, 3\n", "7, 7"),
         (b"5, 9", "5, 9"),
         (b"-5", "-5, -5"),
+        (b"5", "5, 5"),
+        # the longest result line
+        (b"-2147483648\n", "-2147483648, -2147483648"),
         (b"", "0, 0"),
         (b"\n", "0, 0"),
         (b"hello\n", "0, 0"),
@@ -99,27 +125,19 @@ class Dialogue(unittest.TestCase):
     def test_answers_each_input_with_the_prompt_and_one_result_line(self):
         for typed, line in self.answers:
             with self.subTest(typed=typed):
-                finished = run(typed)
-                self.assertEqual(finished.stdout, PROMPT + result(line))
-                self.assertEqual(finished.stderr, b"")
-                self.assertEqual(finished.returncode, 0)
+                self.assertEqual(outcome(run(typed)), answered(line))
 
     def test_arguments_and_environment_change_nothing(self):
         env = dict(os.environ, LANG="de_DE.UTF-8", LC_ALL="ar_EG.UTF-8",
                    LC_NUMERIC="fr_FR.UTF-8", POSIXLY_CORRECT="1")
         for arguments in ([], ["--help"], ["9", "8", "7"], ["-"]):
             with self.subTest(arguments=arguments):
-                finished = run(b"4, -7, 12\n", arguments, env)
-                self.assertEqual(finished.stdout, PROMPT + result("-7, 12"))
-                self.assertEqual(finished.stderr, b"")
-                self.assertEqual(finished.returncode, 0)
+                self.assertEqual(outcome(run(b"4, -7, 12\n", arguments, env)),
+                                 answered("-7, 12"))
 
     def test_reads_a_number_of_millions_of_digits(self):
         digits = b"-" + b"7" * (8 << 20) + b", " + b"0" * (8 << 20) + b"5, 6\n"
-        finished = run(digits)
-        self.assertEqual(finished.stdout, PROMPT + result("-2147483648, 6"))
-        self.assertEqual(finished.returncode, 0)
-
+        self.assertEqual(outcome(run(digits)), answered("-2147483648, 6"))
 
     @posix_only
     def test_memory_stays_flat_however_long_the_input(self):
@@ -160,9 +178,18 @@ class Output:
         self.seen = b""
 
     def read_until(self, expected):
-        """Waits for the output to reach the length of `expected`, and
-        returns what it is then."""
-        return self.wait_for(lambda seen: len(seen) >= len(expected))
+        """Waits until the output is `expected`, or has gone another way, or
+        has ended, and returns what it is then."""
+        return self.wait_for(lambda seen: not expected.startswith(seen) or
+                             len(seen) >= len(expected))
+
+    def stays(self, expected, seconds):
+        """Reads for `seconds`, or until the output is no longer a start of
+        `expected`, and returns what it is then."""
+        deadline = time.monotonic() + seconds
+        while expected.startswith(self.seen) and self._read(deadline):
+            pass
+        return self.seen
 
     def wait_for(self, condition):
         """Waits until `condition` holds for the output, and returns what it
@@ -286,13 +313,17 @@ class Streams(unittest.TestCase):
         self.assert_quiet_success(finished)
 
     def test_rest_of_a_file_is_left_for_the_next_reader(self):
-        with tempfile.TemporaryFile() as shared:
-            shared.write(b"1, 2, 3 and the rest\nnext line\n")
-            shared.seek(0)
-            finished = run(shared)
-            self.assertEqual(finished.stdout, PROMPT + result("1, 3"))
-            self.assert_quiet_success(finished)
-            self.assertEqual(shared.read(), b" and the rest\nnext line\n")
+        # Each row: the file, the result line, and what stays after it.
+        for held, line, rest in ((b"1, 2, 3 and the rest\nnext line\n", "1, 3",
+                                  b" and the rest\nnext line\n"),
+                                 (b"1, 2, 3\n", "1, 3", b"\n"),
+                                 (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
+                                 (b"1, 2, 3", "1, 3", b"")):
+            with self.subTest(held=held), tempfile.TemporaryFile() as shared:
+                shared.write(held)
+                shared.seek(0)
+                self.assertEqual(outcome(run(shared)) + (shared.read(),),
+                                 answered(line) + (rest,))
 
 
 class InputKinds(unittest.TestCase):
@@ -348,11 +379,13 @@ class InputKinds(unittest.TestCase):
 
     @posix_only
     def test_the_rest_is_left_for_the_next_reader(self):
-        for kind in (self.pipe, self.fifo, self.socket, self.regular_file):
+        for kind, kept in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
+                           (self.socket, True), (self.regular_file, True)):
             with self.subTest(kind.__name__):
                 stdin = kind()
                 try:
-                    self.assertEqual(self.then_cat(stdin), PROMPT + result("1, 3") + self.REST)
+                    self.assertEqual(self.then_cat(stdin),
+                                     PROMPT + result("1, 3") + (self.REST if kept else b""))
                 finally:
                     os.close(stdin)
 
@@ -371,8 +404,7 @@ class InputKinds(unittest.TestCase):
                     finished = run(stdin)
                 finally:
                     os.close(stdin)
-                self.assertEqual(finished.stdout, PROMPT + result("0, 0"))
-                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+                self.assertEqual(outcome(finished), answered("0, 0"))
 
     @posix_only
     def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
@@ -386,25 +418,20 @@ class InputKinds(unittest.TestCase):
         finished = subprocess.run(COMMAND, input=self.TYPED, stdout=subprocess.PIPE,
                                   stderr=subprocess.PIPE, preexec_fn=few_descriptors,
                                   timeout=DEADLINE)
-        self.assertEqual(finished.stdout, PROMPT + result("1, 3"))
-        self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+        self.assertEqual(outcome(finished), answered("1, 3"))
 
     @posix_only
     def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
-        if not WITHOUT_TEE:
+        if not FAULTS:
             self.skipTest("needs the library that takes tee away")
-        # The sanitizers' runtime would otherwise insist on being loaded first.
-        env = dict(os.environ, LD_PRELOAD=WITHOUT_TEE, ASAN_OPTIONS="verify_asan_link_order=0")
         for typed, line in ((self.TYPED, "1, 3"),
                             (b"9,\n5,\n" + b" " * (1 << 20) + b"7 rest\n", "5, 9")):
             with self.subTest(typed=typed[:20]):
-                finished = run(typed, env=env)
-                self.assertEqual(finished.stdout, PROMPT + result(line))
-                self.assertEqual((finished.returncode, finished.stderr), (0, b""))
+                self.assertEqual(outcome(run(typed, env=with_fault("no_tee"))), answered(line))
 
     def test_long_white_space_through_a_pipe(self):
         typed = b" \t\r\n" * (16 << 20) + b"4, -7, 12\n"
-        self.assertEqual(run(typed).stdout, PROMPT + result("-7, 12"))
+        self.assertEqual(outcome(run(typed)), answered("-7, 12"))
 
 
 def start_at_terminal(test, blocking=True):
@@ -557,36 +584,251 @@ class Terminal(unittest.TestCase):
                          PROMPT + b"4, -7, 12\n-7, 12\n")
 
 
-class WindowsPipe(unittest.TestCase):
-    """A pipe of Windows' own as standard input, made by a Windows parent:
-    the launcher writes each piece after a pause, then closes the pipe, and
-    reports what the program wrote and what it left in the pipe."""
+# Input that arrives in pieces. Each row: the pieces, each written after a
+# pause in which the program finds the stream empty, then the end of input;
+# the result line; and what stays in the stream for its next reader, where
+# the stream can be peeked into.
+PIECES = [
+    (["1, 2, ", "3", "\n"], "1, 3", b"\n"),
+    (["1", ",", " ", "2", ",", " ", "3", "\n"], "1, 3", b"\n"),
+    (["5"], "5, 5", b""),
+    (["5, 9"], "5, 9", b""),
+    (["1, 2, 3 rest\nnext\n"], "1, 3", b" rest\nnext\n"),
+    (["9,", "5,", "7 and more"], "5, 9", b" and more"),
+    (["1 , 2 , 3\n"], "1, 1", b" , 2 , 3\n"),
+    (["-2147483648\n"], "-2147483648, -2147483648", b"\n"),
+    ([""], "0, 0", b""),
+]
 
-    # Each row: the pieces written, the result line, what stays in the pipe.
-    cases = [
-        (["1, 2, 3 rest\nnext\n"], "1, 3", b" rest\nnext\n"),
-        (["9,", "5,", "7 and more"], "5, 9", b" and more"),
-        (["1 , 2 , 3\n"], "1, 1", b" , 2 , 3\n"),
-        (["-4, 8"], "-4, 8", b""),
-        ([""], "0, 0", b""),
-    ]
 
-    def test_the_rest_stays_in_the_pipe(self):
+def feed(kind, pieces, expected, env=None):
+    """Runs the program on standard input of `kind` (a pipe, a non-blocking
+    pipe or a socket), writes each piece after a pause, then ends the input.
+    Returns the outcome, and what then stays in the stream. Stops writing as
+    soon as the output is no longer a start of `expected`."""
+    import socket
+    if kind == "socket":
+        ours, theirs = socket.socketpair()
+        stdin = theirs.fileno()
+        write, end = ours.sendall, ours.close
+    else:
+        stdin, writer = os.pipe()
+        os.set_blocking(stdin, kind != "non-blocking pipe")
+        write, end = functools.partial(os.write, writer), functools.partial(os.close, writer)
+    try:
+        process = subprocess.Popen(COMMAND, stdin=stdin, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=env)
+        output = Output(process.stdout.fileno())
+        with process:
+            for piece in pieces:
+                if not expected.startswith(output.stays(expected, PAUSE)):
+                    break
+                write(piece.encode())
+            end()
+            seen = output.read_until(expected)
+            status = process.wait(DEADLINE)
+            errors = process.stderr.read()
+        os.set_blocking(stdin, True)
+        rest = b""
+        while chunk := os.read(stdin, 4096):
+            rest += chunk
+        return seen, status, errors, rest
+    finally:
+        if kind == "socket":
+            theirs.close()
+        else:
+            os.close(stdin)
+
+
+def launch(options, pieces):
+    """Runs the program through the Windows launcher with `options` and the
+    pieces to write; returns the outcome and what stayed in the pipe."""
+    finished = subprocess.run(COMMAND[:-1] + [LAUNCHER] + options + [COMMAND[-1]] + pieces,
+                              capture_output=True, timeout=DEADLINE)
+    report = dict(line.split(" ", 1) if " " in line else (line, "")
+                  for line in finished.stdout.decode().splitlines())
+    if finished.returncode != 0 or "status" not in report:
+        return finished.stdout, finished.returncode, finished.stderr, b""
+    return (bytes.fromhex(report["output"]), int(report["status"]),
+            bytes.fromhex(report["errors"]), bytes.fromhex(report["rest"]))
+
+
+class Pieces(unittest.TestCase):
+    """Input typed or sent in pieces, through each kind of stream that a
+    parent may hand over: the same answer, and the rest left where the
+    stream can be peeked into."""
+
+    def check(self, kinds, env=None, pipes_peeked=True):
+        for kind in kinds:
+            for pieces, line, rest in PIECES:
+                with self.subTest(kind=kind, pieces=pieces):
+                    peeked = kind == "socket" or (PIPES_PEEKED and pipes_peeked)
+                    self.assertEqual(feed(kind, pieces, PROMPT + result(line), env),
+                                     answered(line) + (rest if peeked else b"",))
+
+    def need_faults(self):
+        if WINDOWS or not FAULTS:
+            self.skipTest("needs the library that makes the system misbehave")
+
+    @posix_only
+    def test_through_each_kind_of_stream(self):
+        self.check(("pipe", "non-blocking pipe", "socket"))
+
+    def test_interrupted_by_a_signal_while_waiting(self):
+        self.need_faults()
+        self.check(("pipe", "non-blocking pipe", "socket"), with_fault("interrupted"))
+
+    def test_one_byte_at_a_time(self):
+        self.need_faults()
+        self.check(("pipe", "socket"), with_fault("one_byte"))
+
+    def test_where_tee_is_missing(self):
+        self.need_faults()
+        self.check(("pipe", "non-blocking pipe"), with_fault("no_tee"), pipes_peeked=False)
+
+    def test_a_take_that_fails_ends_the_reading(self):
+        # "1, 2, " has been peeked at and used, but cannot be taken: the
+        # answer is that of what was read, nothing else is taken, and the
+        # program ends.
+        self.need_faults()
+        kinds = ("pipe", "socket") if PIPES_PEEKED else ("socket",)
+        for fault in ("take_ends", "take_fails"):
+            for kind in kinds:
+                with self.subTest(fault=fault, kind=kind):
+                    self.assertEqual(feed(kind, ["1, 2, ", "3\n"], PROMPT + result("1, 2"),
+                                          with_fault(fault)),
+                                     answered("1, 2") + (b"1, 2, 3\n",))
+
+    def test_what_was_peeked_is_taken_by_another_reader(self):
+        # The take neither waits for what is gone nor takes what it never
+        # looked at: the rest of the pipe is read as it comes.
+        self.need_faults()
+        self.assertEqual(feed("pipe", ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
+                              with_fault("stolen")),
+                         answered("1, 3") + (b"",))
+
+    def test_through_a_windows_pipe(self):
         if not LAUNCHER:
             self.skipTest("needs the Windows pipe launcher")
-        for pieces, line, rest in self.cases:
-            with self.subTest(pieces=pieces):
-                finished = subprocess.run(COMMAND[:-1] + [LAUNCHER, COMMAND[-1]] + pieces,
-                                          capture_output=True, timeout=DEADLINE, check=True)
-                report = dict(line.split(" ", 1) if " " in line else (line, "")
-                              for line in finished.stdout.decode().splitlines())
-                self.assertEqual(bytes.fromhex(report["output"]), PROMPT + result(line))
-                self.assertEqual(bytes.fromhex(report["rest"]), rest)
-                self.assertEqual(report["status"], "0")
+        for options in ([], ["--nowait-input"], ["--message"]):
+            for pieces, line, rest in PIECES:
+                with self.subTest(options=options, pieces=pieces):
+                    self.assertEqual(launch(options, pieces), answered(line) + (rest,))
+
+
+class HostileStreams(unittest.TestCase):
+    """Streams that a careless or hostile parent may hand over."""
+
+    @posix_only
+    def test_a_second_reader_of_the_pipe_is_no_end_of_input(self):
+        import threading
+        reader, writer = os.pipe()
+        process = subprocess.Popen(COMMAND, stdin=reader, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        other = subprocess.Popen(["cat"], stdin=reader, stdout=subprocess.DEVNULL)
+        os.close(reader)
+        stop = threading.Event()
+
+        def blanks():
+            while not stop.is_set():
+                os.write(writer, b" ")
+                time.sleep(0.001)
+
+        writing = threading.Thread(target=blanks)
+        writing.start()
+        try:
+            output = Output(process.stdout.fileno())
+            self.assertEqual(output.stays(PROMPT, 3.0), PROMPT)
+        finally:
+            stop.set()
+            writing.join()
+            os.close(writer)
+            other.kill()
+            other.wait()
+            process.communicate(timeout=DEADLINE)
+
+    @posix_only
+    def test_a_socket_that_its_parent_has_peeked_into(self):
+        import socket
+        peek_offset = getattr(socket, "SO_PEEK_OFF", 42)
+        ours, theirs = socket.socketpair()
+        with ours, theirs:
+            ours.sendall(b"10, 20, 30\n")
+            theirs.setsockopt(socket.SOL_SOCKET, peek_offset, 0)
+            self.assertEqual(theirs.recv(4, socket.MSG_PEEK), b"10, ")
+            self.assertEqual(outcome(run(theirs.fileno())), answered("10, 30"))
+
+    @posix_only
+    def test_a_small_stack(self):
+        finished = subprocess.run(["sh", "-c", 'ulimit -s 32 && exec "$@"', "sh"] + COMMAND,
+                                  input=b"1, 2, 3\n", capture_output=True, timeout=DEADLINE)
+        self.assertEqual(outcome(finished), answered("1, 3"))
+
+    @posix_only
+    def test_a_file_opened_for_direct_io(self):
+        with tempfile.NamedTemporaryFile(dir=os.getcwd()) as held:
+            held.write(b"1, 2, 3 rest\n")
+            held.flush()
+            try:
+                stdin = os.open(held.name, os.O_RDONLY | os.O_DIRECT)
+            except OSError:
+                self.skipTest("the file system has no direct I/O")
+            try:
+                self.assertEqual(outcome(run(stdin)) + (os.lseek(stdin, 0, os.SEEK_CUR),),
+                                 answered("1, 3") + (len(b"1, 2, 3"),))
+            finally:
+                os.close(stdin)
+
+    # Each row: the messages sent, the result line, and the message that the
+    # next reader gets: messages are read whole, however long.
+    messages = [
+        ([b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
+        ([b"1, ", b"2, ", b"3 rest", b"next"], "1, 3", b"next"),
+        ([b" " * 70000 + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
+        ([b"4, " + b" " * 150000 + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
+    ]
+
+    @posix_only
+    def test_message_sockets(self):
+        import socket
+        for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
+            for sent, line, following in self.messages:
+                with self.subTest(kind=kind, sent=[m[:12] for m in sent]):
+                    ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
+                    with ours, theirs:
+                        ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+                        for message in sent:
+                            ours.send(message)
+                        finished = run(theirs.fileno())
+                        theirs.setblocking(False)
+                        self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
+                                         answered(line) + (following,))
+
+    @posix_only
+    def test_a_pipe_in_packet_mode(self):
+        # Each write is cut into packets of at most a page, and a read takes
+        # at most one; peeking and taking keep the rest of a packet.
+        import threading
+        reader, writer = os.pipe2(os.O_DIRECT)
+        # Longer than the pipe holds: written while the program reads.
+        writing = threading.Thread(target=lambda: (
+            os.write(writer, b" " * 70000 + b"1, 2, 3 rest"), os.write(writer, b"next")))
+        writing.start()
+        try:
+            finished = run(reader)
+        finally:
+            writing.join()
+            os.close(writer)
+        rest = b""
+        while chunk := os.read(reader, 4096):
+            rest += chunk
+        os.close(reader)
+        self.assertEqual(outcome(finished) + (rest,),
+                         answered("1, 3") + ((b" rest" if PIPES_PEEKED else b"") + b"next",))
 
 
 def main():
-    global COMMAND, WINDOWS, LAUNCHER, WITHOUT_TEE
+    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED
     if "--" not in sys.argv:
         sys.exit(__doc__)
     split = sys.argv.index("--")
@@ -594,9 +836,11 @@ def main():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--pipe-launcher")
-    parser.add_argument("--without-tee")
+    parser.add_argument("--faults")
+    parser.add_argument("--pipes-read-as-they-come", action="store_true")
     ours, theirs = parser.parse_known_args(sys.argv[1:split])
-    WINDOWS, LAUNCHER, WITHOUT_TEE = ours.windows, ours.pipe_launcher, ours.without_tee
+    WINDOWS, LAUNCHER, FAULTS = ours.windows, ours.pipe_launcher, ours.faults
+    PIPES_PEEKED = not ours.pipes_read_as_they_come
     unittest.main(argv=[sys.argv[0]] + theirs, verbosity=2)
 
 

@@ -13,7 +13,9 @@
 namespace {
 
 // Reads exactly `size` characters that are known to be there; false if the
-// stream fails first.
+// stream fails first. Each read asks for all that is still to come: a pipe
+// written in packet mode (O_DIRECT) carries its packets into the
+// look-ahead, and a read shorter than a packet would discard its rest.
 bool read_exactly(int fd, char* into, std::size_t size) noexcept {
     while (size > 0) {
         const ssize_t got = until_done(fd, POLLIN, [&] { return ::read(fd, into, size); });
@@ -41,13 +43,7 @@ bool still_written(int fd) noexcept {
 
 namespace look_ahead {
 
-bool open(int fd, int (&look_ahead)[2]) noexcept {
-    // A pipe in packet mode gives a packet per read and discards what the
-    // read does not take: it is read as it comes.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || (flags & O_DIRECT) != 0) {
-        return false;
-    }
+bool open(int /*fd*/, int (&look_ahead)[2]) noexcept {
     // pipe(), not pipe2(): the program starts no other program, so
     // close-on-exec is moot.
     return ::pipe(look_ahead) == 0;

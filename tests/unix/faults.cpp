@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// Loaded before the C library (LD_PRELOAD), makes the system misbehave in
+// the way that EXTREMES_FAULT names, as some systems and some parents do:
+//
+//   no_tee       tee is missing, as on some compatibility layers
+//   interrupted  a timer's signal, whose handler asks for no restart,
+//                interrupts every call that waits, every few milliseconds
+//   one_byte     read, recv, tee and splice hand over one byte at a time
+//   take_ends    what was peeked cannot be taken: the stream is at its end
+//   take_fails   the same, with an I/O error
+//   stolen       another reader takes what was peeked before it is taken
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+enum class fault { none, no_tee, interrupted, one_byte, take_ends, take_fails, stolen };
+
+fault chosen() noexcept {
+    const char* name = std::getenv("EXTREMES_FAULT");
+    if (name == nullptr) {
+        return fault::none;
+    }
+    const struct {
+        const char* name;
+        fault kind;
+    } faults[] = {
+        {"no_tee", fault::no_tee},         {"interrupted", fault::interrupted},
+        {"one_byte", fault::one_byte},     {"take_ends", fault::take_ends},
+        {"take_fails", fault::take_fails}, {"stolen", fault::stolen},
+    };
+    for (const auto& known : faults) {
+        if (std::strcmp(name, known.name) == 0) {
+            return known.kind;
+        }
+    }
+    std::abort();  // a fault that this fixture does not know
+}
+
+const fault active = chosen();
+
+template <class Function>
+Function* next(const char* name) noexcept {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+std::size_t limited(std::size_t size) noexcept {
+    return active == fault::one_byte && size > 1 ? 1 : size;
+}
+
+bool take_fault() noexcept { return active == fault::take_ends || active == fault::take_fails; }
+
+// What a failed take returns: the end, or an I/O error.
+ssize_t failed_take() noexcept {
+    if (active == fault::take_fails) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+void ignore(int /*signal*/) noexcept {}
+
+[[gnu::constructor]] void start_timer() noexcept {
+    if (active != fault::interrupted) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = ignore;  // and no SA_RESTART
+    sigaction(SIGALRM, &action, nullptr);
+    const itimerval every{{0, 2000}, {0, 2000}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t read(int fd, void* into, std::size_t size) {
+    return next<ssize_t(int, void*, std::size_t)>("read")(fd, into, limited(size));
+}
+
+ssize_t recv(int fd, void* into, std::size_t size, int flags) {
+    if (take_fault() && (flags & MSG_PEEK) == 0) {
+        return failed_take();
+    }
+    return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
+}
+
+ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
+    if (active == fault::no_tee) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next<ssize_t(int, int, std::size_t, unsigned)>("tee")(from, to, limited(size), flags);
+}
+
+ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::size_t size,
+               unsigned flags) {
+    if (take_fault()) {
+        return failed_take();
+    }
+    if (active == fault::stolen) {
+        // What was peeked is gone, taken by another reader.
+        static char stolen[65536];
+        next<ssize_t(int, void*, std::size_t)>("read")(from, stolen,
+                                                       size < sizeof stolen ? size : sizeof stolen);
+        errno = EAGAIN;
+        return -1;
+    }
+    return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
+        from, from_offset, to, to_offset, limited(size), flags);
+}
+
+}  // extern "C"
