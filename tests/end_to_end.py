@@ -485,6 +485,17 @@ class NonBlocking(unittest.TestCase):
 
     @posix_only
     def test_output_pipe_that_is_full_when_the_program_starts(self):
+        self.full_output_pipe(blocking=False)
+
+    @posix_only
+    def test_full_output_pipe_while_signals_interrupt(self):
+        if not FAULTS:
+            self.skipTest("needs the library that makes the system misbehave")
+        for blocking in (True, False):
+            with self.subTest(blocking=blocking):
+                self.full_output_pipe(blocking, with_fault("interrupted"))
+
+    def full_output_pipe(self, blocking, env=None):
         reader, writer = os.pipe()
         os.set_blocking(writer, False)
         filled = 0
@@ -493,17 +504,17 @@ class NonBlocking(unittest.TestCase):
                 filled += os.write(writer, b"." * 4096)
         except BlockingIOError:
             pass
+        os.set_blocking(writer, blocking)
         process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=writer,
-                                   stderr=subprocess.PIPE)
+                                   stderr=subprocess.PIPE, env=env)
         os.close(writer)
         process.stdin.write(b"4, -7, 12\n")
         process.stdin.close()
         time.sleep(0.5)  # a slow reader
         with os.fdopen(reader, "rb") as drained:
             everything = drained.read()
-        self.assertEqual(everything, b"." * filled + PROMPT + result("-7, 12"))
-        self.assertEqual(process.wait(DEADLINE), 0)
-        self.assertEqual(process.stderr.read(), b"")
+        self.assertEqual((everything, process.wait(DEADLINE), process.stderr.read()),
+                         (b"." * filled + PROMPT + result("-7, 12"), 0, b""))
         process.stderr.close()
 
 
@@ -570,6 +581,41 @@ class Terminal(unittest.TestCase):
         self.finish(process)
         os.set_blocking(secondary, False)
         self.assertEqual(os.read(secondary, 100), b"next\n")
+
+    @posix_only
+    def test_a_terminal_that_hangs_up_in_the_middle_of_a_number(self):
+        # "5, -" handed over without a line break (^D), then the terminal
+        # is gone: the end of input.
+        import pty
+        main, secondary = pty.openpty()
+        process = subprocess.Popen(COMMAND, stdin=secondary, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        os.close(secondary)
+        output = Output(process.stdout.fileno())
+        expected = PROMPT + result("5, 5")
+        with process:
+            output.read_until(PROMPT)
+            os.write(main, b"5, -\x04")
+            self.assertEqual(output.stays(PROMPT, PAUSE), PROMPT)
+            os.close(main)
+            self.assertEqual((output.read_until(expected), process.wait(DEADLINE),
+                              process.stderr.read()), (expected, 0, b""))
+
+    @posix_only
+    def test_a_raw_terminal_keeps_what_was_typed_after_the_reading(self):
+        # Without line editing, the terminal hands over what is typed as it
+        # comes: nothing beyond what was read is consumed.
+        import tty
+        process, secondary, screen = start_at_terminal(self)
+        self.addCleanup(os.close, secondary)
+        tty.setraw(secondary)
+        self.assertEqual(screen.read_until(PROMPT), PROMPT)
+        os.write(screen.descriptor, b"1, 2, 3 ")
+        expected = PROMPT + result("1, 3")
+        self.assertEqual(screen.read_until(expected), expected)
+        self.finish(process)
+        os.write(screen.descriptor, b"rest\n")
+        self.assertEqual(Output(secondary).read_until(b"rest\n"), b"rest\n")
 
     def test_windows_console_shows_the_prompt_then_the_answer(self):
         if not WINDOWS:
@@ -682,6 +728,10 @@ class Pieces(unittest.TestCase):
         self.need_faults()
         self.check(("pipe", "socket"), with_fault("one_byte"))
 
+    def test_a_look_that_finds_the_pipe_emptied_by_another_reader(self):
+        self.need_faults()
+        self.check(("pipe", "non-blocking pipe"), with_fault("emptied"))
+
     def test_where_tee_is_missing(self):
         self.need_faults()
         self.check(("pipe", "non-blocking pipe"), with_fault("no_tee"), pipes_peeked=False)
@@ -703,9 +753,11 @@ class Pieces(unittest.TestCase):
         # The take neither waits for what is gone nor takes what it never
         # looked at: the rest of the pipe is read as it comes.
         self.need_faults()
-        self.assertEqual(feed("pipe", ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
-                              with_fault("stolen")),
-                         answered("1, 3") + (b"",))
+        for kind in ("pipe", "socket") if PIPES_PEEKED else ("socket",):
+            with self.subTest(kind=kind):
+                self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
+                                      with_fault("stolen")),
+                                 answered("1, 3") + (b"",))
 
     def test_through_a_windows_pipe(self):
         if not LAUNCHER:

@@ -9,6 +9,8 @@
 //   take_ends    what was peeked cannot be taken: the stream is at its end
 //   take_fails   the same, with an I/O error
 //   stolen       another reader takes what was peeked before it is taken
+//   emptied      another reader empties the pipe between tee's wait and its
+//                copy, so that the first tee finds nothing, once
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -23,7 +25,7 @@
 
 namespace {
 
-enum class fault { none, no_tee, interrupted, one_byte, take_ends, take_fails, stolen };
+enum class fault { none, no_tee, interrupted, one_byte, take_ends, take_fails, stolen, emptied };
 
 fault chosen() noexcept {
     const char* name = std::getenv("EXTREMES_FAULT");
@@ -37,6 +39,7 @@ fault chosen() noexcept {
         {"no_tee", fault::no_tee},         {"interrupted", fault::interrupted},
         {"one_byte", fault::one_byte},     {"take_ends", fault::take_ends},
         {"take_fails", fault::take_fails}, {"stolen", fault::stolen},
+        {"emptied", fault::emptied},
     };
     for (const auto& known : faults) {
         if (std::strcmp(name, known.name) == 0) {
@@ -46,7 +49,11 @@ fault chosen() noexcept {
     std::abort();  // a fault that this fixture does not know
 }
 
-const fault active = chosen();
+// Asked for on first use: the timer starts before the C++ globals are set.
+fault active() noexcept {
+    static const fault kind = chosen();
+    return kind;
+}
 
 template <class Function>
 Function* next(const char* name) noexcept {
@@ -54,14 +61,14 @@ Function* next(const char* name) noexcept {
 }
 
 std::size_t limited(std::size_t size) noexcept {
-    return active == fault::one_byte && size > 1 ? 1 : size;
+    return active() == fault::one_byte && size > 1 ? 1 : size;
 }
 
-bool take_fault() noexcept { return active == fault::take_ends || active == fault::take_fails; }
+bool take_fault() noexcept { return active() == fault::take_ends || active() == fault::take_fails; }
 
 // What a failed take returns: the end, or an I/O error.
 ssize_t failed_take() noexcept {
-    if (active == fault::take_fails) {
+    if (active() == fault::take_fails) {
         errno = EIO;
         return -1;
     }
@@ -71,7 +78,7 @@ ssize_t failed_take() noexcept {
 void ignore(int /*signal*/) noexcept {}
 
 [[gnu::constructor]] void start_timer() noexcept {
-    if (active != fault::interrupted) {
+    if (active() != fault::interrupted) {
         return;
     }
     struct sigaction action {};
@@ -93,13 +100,25 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     if (take_fault() && (flags & MSG_PEEK) == 0) {
         return failed_take();
     }
+    static bool stolen = false;
+    if (active() == fault::stolen && (flags & MSG_PEEK) == 0 && !stolen) {
+        static char taken[65536];
+        next<ssize_t(int, void*, std::size_t)>("read")(fd, taken,
+                                                       size < sizeof taken ? size : sizeof taken);
+        stolen = true;
+    }
     return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
 }
 
 ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
-    if (active == fault::no_tee) {
+    if (active() == fault::no_tee) {
         errno = ENOSYS;
         return -1;
+    }
+    static bool emptied = false;
+    if (active() == fault::emptied && !emptied) {
+        emptied = true;
+        return 0;
     }
     return next<ssize_t(int, int, std::size_t, unsigned)>("tee")(from, to, limited(size), flags);
 }
@@ -109,13 +128,13 @@ ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::si
     if (take_fault()) {
         return failed_take();
     }
-    if (active == fault::stolen) {
-        // What was peeked is gone, taken by another reader.
-        static char stolen[65536];
-        next<ssize_t(int, void*, std::size_t)>("read")(from, stolen,
-                                                       size < sizeof stolen ? size : sizeof stolen);
-        errno = EAGAIN;
-        return -1;
+    static bool stolen = false;
+    if (active() == fault::stolen && !stolen) {
+        // What was peeked is gone, taken by another reader, once.
+        static char taken[65536];
+        next<ssize_t(int, void*, std::size_t)>("read")(from, taken,
+                                                       size < sizeof taken ? size : sizeof taken);
+        stolen = true;
     }
     return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
         from, from_offset, to, to_offset, limited(size), flags);
