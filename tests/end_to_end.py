@@ -617,6 +617,42 @@ class Terminal(unittest.TestCase):
         os.write(screen.descriptor, b"rest\n")
         self.assertEqual(Output(secondary).read_until(b"rest\n"), b"rest\n")
 
+    def test_windows_console_consumes_a_line_longer_than_the_buffer(self):
+        # At cmd's prompt, the program's line runs on past its buffer and
+        # ends in a command: none of it may reach cmd once the program ends.
+        # (echo PWN^ED shows PWNED only when cmd runs it.)
+        if not WINDOWS:
+            self.skipTest("the Windows console")
+        import pty
+        import termios
+        main, secondary = pty.openpty()
+        # Enter as the console knows it: a carriage return, not a line feed.
+        attributes = termios.tcgetattr(secondary)
+        attributes[0] &= ~termios.ICRNL
+        termios.tcsetattr(secondary, termios.TCSANOW, attributes)
+        process = subprocess.Popen(COMMAND[:-1] + ["cmd"], stdin=secondary, stdout=secondary,
+                                   stderr=subprocess.PIPE, close_fds=True)
+        os.close(secondary)
+        self.addCleanup(os.close, main)
+        screen = Output(main)
+        with process:
+            program = "Z:" + os.path.abspath(COMMAND[-1]).replace("/", "\\")
+            screen.wait_for(lambda seen: b">" in without_console_controls(seen))
+            os.write(main, program.encode() + b"\r")
+            screen.wait_for(lambda seen: PROMPT.rstrip() in without_console_controls(seen))
+            line = b"1, 2, 3" + b" " * 70000 + b"echo PWN^ED\r"
+            for start in range(0, len(line), 1024):
+                os.write(main, line[start:start + 1024])
+                screen.output_after(0.002)  # the console's echo
+            screen.wait_for(lambda seen: b"1, 3" in without_console_controls(seen))
+            os.write(main, b"echo done\r")
+            screen.wait_for(lambda seen: b"\ndone" in without_console_controls(seen))
+            os.write(main, b"exit\r")
+            self.finish(process)
+        shown = without_console_controls(screen.output_after(0.3))
+        self.assertIn(b"\n1, 3\n", shown)
+        self.assertNotIn(b"PWNED", shown)
+
     def test_windows_console_shows_the_prompt_then_the_answer(self):
         if not WINDOWS:
             self.skipTest("the Windows console")
@@ -760,12 +796,28 @@ class Pieces(unittest.TestCase):
                                  answered("1, 3") + (b"",))
 
     def test_through_a_windows_pipe(self):
+        # A pipe that waits, one in PIPE_NOWAIT mode that answers "no data"
+        # at once, and one in message mode.
         if not LAUNCHER:
             self.skipTest("needs the Windows pipe launcher")
         for options in ([], ["--nowait-input"], ["--message"]):
             for pieces, line, rest in PIECES:
                 with self.subTest(options=options, pieces=pieces):
                     self.assertEqual(launch(options, pieces), answered(line) + (rest,))
+
+    def test_a_windows_message_longer_than_the_buffer(self):
+        if not LAUNCHER:
+            self.skipTest("needs the Windows pipe launcher")
+        for options in (["--message"], ["--message", "--nowait-input"]):
+            with self.subTest(options=options):
+                self.assertEqual(launch(options + ["--blanks", "70000"], ["1, 2, 3 rest", "next"]),
+                                 answered("1, 3") + (b" restnext",))
+
+    def test_a_full_windows_nowait_output_pipe(self):
+        if not LAUNCHER:
+            self.skipTest("needs the Windows pipe launcher")
+        self.assertEqual(launch(["--full-output"], ["4, -7, 12\n"]),
+                         answered("-7, 12") + (b"\n",))
 
 
 class HostileStreams(unittest.TestCase):

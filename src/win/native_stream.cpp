@@ -26,21 +26,17 @@ bool is_nowait_pipe(HANDLE handle) noexcept {
            (state & PIPE_NOWAIT) != 0;
 }
 
-// Reads what the stream has, waiting on a PIPE_NOWAIT pipe: the count, 0 at
-// the end or on an error. A message longer than `size` is read in parts: a
-// read that fills the buffer reports ERROR_MORE_DATA, and its bytes count.
+// Reads what the stream has: the count, 0 at the end or on an error. A
+// message longer than `size` is read in parts: a read that fills the buffer
+// reports ERROR_MORE_DATA, and its bytes count. (A PIPE_NOWAIT pipe is read
+// here only for what a peek has shown to be there.)
 DWORD read_some(HANDLE handle, char* into, std::size_t size) noexcept {
-    for (;;) {
-        DWORD got = 0;
-        if (ReadFile(handle, into, at_most(size), &got, nullptr) != 0 ||
-            GetLastError() == ERROR_MORE_DATA) {
-            return got;
-        }
-        if (GetLastError() != ERROR_NO_DATA) {
-            return 0;
-        }
-        Sleep(nowait_pause_ms);
+    DWORD got = 0;
+    if (ReadFile(handle, into, at_most(size), &got, nullptr) != 0 ||
+        GetLastError() == ERROR_MORE_DATA) {
+        return got;
     }
+    return 0;
 }
 
 // Reads exactly `size` characters that are known to be there; false if the
@@ -110,11 +106,14 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
         if (got > 0) {
             return got;
         }
-        // Empty: a read of nothing returns once there is input, but at once
-        // on a PIPE_NOWAIT pipe, which is then looked at again after a pause.
+        // Empty: a read of nothing returns once there is input. It returns
+        // at once on a PIPE_NOWAIT pipe ("no data"), and on a pipe in message
+        // mode may say "more data" before a message has come (wine does):
+        // the pipe is then looked at again after a pause.
         DWORD none = 0;
         if (ReadFile(handle_, into.data(), 0, &none, nullptr) == 0) {
-            if (GetLastError() != ERROR_NO_DATA) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_NO_DATA && error != ERROR_MORE_DATA) {
                 return 0;
             }
             Sleep(nowait_pause_ms);

@@ -1,17 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Runs a program with a pipe of Windows' own as its standard input, as a
-// Windows parent hands one over, and reports what the program wrote and what
-// it left in the pipe:
+// Windows parent hands one over, and reports what the program wrote, what it
+// left in the pipe and how it ended:
 //
-//     pipe_launcher PROGRAM PIECE...
+//     pipe_launcher [OPTION...] PROGRAM PIECE...
 //     => output <hex>
+//        errors <hex>
 //        rest <hex>
+//        status <exit status>
 //
-// The pieces are written one after another, a pause between them, so that
-// the program finds the pipe empty while it waits; the pipe's writing end is
-// closed after the last one.
+// The pieces are written one after another, a pause before each, so that the
+// program finds the pipe empty while it waits; the pipe's writing end is
+// closed after the last one. The options:
+//
+//     --nowait-input   the input pipe is in PIPE_NOWAIT mode
+//     --message        the input is a named pipe in message mode, each piece
+//                      a message
+//     --blanks N       N blanks before the first piece
+//     --full-output    standard output is a PIPE_NOWAIT pipe that is full
+//                      when the program starts, and is drained after a pause
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #define WIN32_LEAN_AND_MEAN
@@ -26,27 +36,85 @@ struct pipe_ends {
     HANDLE write = nullptr;
 };
 
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "pipe_launcher: %s: %lu\n", what, GetLastError());
+    std::exit(2);
+}
+
+SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+
 // A pipe of which the child inherits the reading end if `child_reads`,
 // else the writing end.
-pipe_ends make_pipe(bool child_reads) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+pipe_ends make_pipe(bool child_reads, DWORD size = 0) {
     pipe_ends ends;
-    if (CreatePipe(&ends.read, &ends.write, &inherit, 0) == 0) {
-        std::fprintf(stderr, "CreatePipe: %lu\n", GetLastError());
-        std::exit(2);
+    if (CreatePipe(&ends.read, &ends.write, &inheritable, size) == 0) {
+        fail("CreatePipe");
     }
     SetHandleInformation(child_reads ? ends.write : ends.read, HANDLE_FLAG_INHERIT, 0);
     return ends;
 }
 
+// A named pipe in message mode, read by the child.
+pipe_ends make_message_pipe() {
+    char name[64];
+    std::snprintf(name, sizeof name, "\\\\.\\pipe\\pipe_launcher_%lu", GetCurrentProcessId());
+    pipe_ends ends;
+    ends.write = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND,
+                                  PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1,
+                                  1 << 20, 1 << 20, 0, nullptr);
+    if (ends.write == INVALID_HANDLE_VALUE) {
+        fail("CreateNamedPipe");
+    }
+    ends.read = CreateFileA(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inheritable,
+                            OPEN_EXISTING, 0, nullptr);
+    if (ends.read == INVALID_HANDLE_VALUE) {
+        fail("CreateFile");
+    }
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    if (SetNamedPipeHandleState(ends.read, &mode, nullptr, nullptr) == 0) {
+        fail("SetNamedPipeHandleState");
+    }
+    return ends;
+}
+
+void set_nowait(HANDLE pipe, DWORD read_mode) {
+    DWORD mode = read_mode | PIPE_NOWAIT;
+    if (SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr) == 0) {
+        fail("SetNamedPipeHandleState");
+    }
+}
+
+// Everything up to the end, a message in parts where it is longer than the
+// buffer.
 std::string read_to_end(HANDLE handle) {
     std::string all;
     char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(handle, chunk, sizeof chunk, &got, nullptr) != 0 && got > 0) {
+    for (;;) {
+        DWORD got = 0;
+        if (ReadFile(handle, chunk, sizeof chunk, &got, nullptr) == 0 &&
+            GetLastError() != ERROR_MORE_DATA) {
+            return all;
+        }
+        if (got == 0 && GetLastError() != ERROR_MORE_DATA) {
+            return all;
+        }
         all.append(chunk, got);
     }
-    return all;
+}
+
+// Fills a PIPE_NOWAIT pipe until it takes no more: the count written.
+std::size_t fill(HANDLE pipe) {
+    const std::string dots(4096, '.');
+    std::size_t filled = 0;
+    for (;;) {
+        DWORD written = 0;
+        if (WriteFile(pipe, dots.data(), static_cast<DWORD>(dots.size()), &written, nullptr) ==
+                0 ||
+            written == 0) {
+            return filled;
+        }
+        filled += written;
+    }
 }
 
 void print_hex(const char* name, const std::string& bytes) {
@@ -60,42 +128,87 @@ void print_hex(const char* name, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fputs("usage: pipe_launcher PROGRAM PIECE...\n", stderr);
+    bool nowait_input = false;
+    bool message = false;
+    bool full_output = false;
+    std::size_t blanks = 0;
+    int next = 1;
+    for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
+        if (std::strcmp(argv[next], "--nowait-input") == 0) {
+            nowait_input = true;
+        } else if (std::strcmp(argv[next], "--message") == 0) {
+            message = true;
+        } else if (std::strcmp(argv[next], "--full-output") == 0) {
+            full_output = true;
+        } else if (std::strcmp(argv[next], "--blanks") == 0 && next + 1 < argc) {
+            blanks = std::strtoul(argv[++next], nullptr, 10);
+        } else {
+            break;
+        }
+    }
+    if (next >= argc) {
+        std::fputs("usage: pipe_launcher [OPTION...] PROGRAM PIECE...\n", stderr);
         return 2;
     }
-    const pipe_ends input = make_pipe(true);
-    const pipe_ends output = make_pipe(false);
+    const char* program = argv[next++];
+
+    const pipe_ends input = message ? make_message_pipe() : make_pipe(true);
+    if (nowait_input) {
+        set_nowait(input.read, message ? PIPE_READMODE_MESSAGE : PIPE_READMODE_BYTE);
+    }
+    const pipe_ends output = make_pipe(false, full_output ? 4096 : 0);
+    std::size_t filled = 0;
+    if (full_output) {
+        set_nowait(output.write, PIPE_READMODE_BYTE);
+        filled = fill(output.write);
+    }
+    const pipe_ends errors = make_pipe(false);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.read;
     startup.hStdOutput = output.write;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = std::string("\"") + argv[1] + "\"";
+    startup.hStdError = errors.write;
+    std::string command = std::string("\"") + program + "\"";
     PROCESS_INFORMATION child{};
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &child) == 0) {
-        std::fprintf(stderr, "CreateProcess %s: %lu\n", argv[1], GetLastError());
-        return 2;
+        fail("CreateProcess");
     }
     CloseHandle(output.write);
+    CloseHandle(errors.write);
 
-    for (int i = 2; i < argc; ++i) {
+    for (int i = next; i < argc; ++i) {
         Sleep(pause_ms);
-        const std::string piece = argv[i];
+        std::string piece = argv[i];
+        if (i == next) {
+            piece.insert(0, blanks, ' ');
+        }
+        // Nothing is written for an empty piece, which a pipe in message
+        // mode would take as a message.
         DWORD written = 0;
-        WriteFile(input.write, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr);
+        if (!piece.empty()) {
+            WriteFile(input.write, piece.data(), static_cast<DWORD>(piece.size()), &written,
+                      nullptr);
+        }
     }
     CloseHandle(input.write);
 
-    const std::string written = read_to_end(output.read);
+    if (full_output) {
+        Sleep(pause_ms);  // a slow reader
+    }
+    std::string written = read_to_end(output.read);
+    const std::string written_errors = read_to_end(errors.read);
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 0;
     GetExitCodeProcess(child.hProcess, &status);
+    if (written.compare(0, filled, std::string(filled, '.')) == 0) {
+        written.erase(0, filled);
+    }
     // The child has gone: what it left in the pipe is all that is there.
     print_hex("output", written);
+    print_hex("errors", written_errors);
     print_hex("rest", read_to_end(input.read));
     std::printf("status %lu\n", status);
     return 0;
