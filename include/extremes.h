@@ -41,7 +41,9 @@
 #endif
 
 #if defined(__cplusplus)
-#if __cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900)
+/* _MSVC_LANG: Visual C++ gives its real standard there, as __cplusplus
+ * says 199711L unless /Zc:__cplusplus is set. */
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
 #define EXTREMES_NOEXCEPT noexcept
 #else
 #define EXTREMES_NOEXCEPT throw()

@@ -2,6 +2,8 @@
 #ifndef EXTREMES_CHARACTER_RUNS_PORTABLE_HPP
 #define EXTREMES_CHARACTER_RUNS_PORTABLE_HPP
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,18 +20,32 @@ enum class run_of : unsigned char {
     zeros,        // a number's leading zeros, which change nothing in its value
 };
 
+// A range of characters, both ends included; all below 0x80.
+struct char_range {
+    unsigned char low;
+    unsigned char high;
+};
+
+// The rule: which characters each run holds. belongs() and the versions
+// that take many characters at a time are all made from it.
+template <run_of Kind>
+constexpr auto ranges() noexcept {
+    if constexpr (Kind == run_of::white_space) {
+        // tab, line feed, vertical tab, form feed, carriage return; blank
+        return std::array{char_range{'\t', '\r'}, char_range{' ', ' '}};
+    } else if constexpr (Kind == run_of::digits) {
+        return std::array{char_range{'0', '9'}};
+    } else {
+        return std::array{char_range{'0', '0'}};
+    }
+}
+
 // Whether `c`, a character as an unsigned char or a negative value for the
 // end of input, belongs to the run.
 template <run_of Kind>
 constexpr bool belongs(int c) noexcept {
-    if constexpr (Kind == run_of::white_space) {
-        // '\t' to '\r': tab, line feed, vertical tab, form feed, carriage return
-        return c == ' ' || (c >= '\t' && c <= '\r');
-    } else if constexpr (Kind == run_of::digits) {
-        return c >= '0' && c <= '9';
-    } else {
-        return c == '0';
-    }
+    return std::ranges::any_of(ranges<Kind>(),
+                               [c](char_range range) { return c >= range.low && c <= range.high; });
 }
 
 namespace portable {
@@ -40,26 +56,26 @@ constexpr std::uint64_t each_byte(std::uint64_t byte) noexcept {
 
 inline constexpr std::uint64_t high_bits = each_byte(0x80);
 
-// The high bit of each byte of `word` that lies in [low, high], where
-// high < 0x80; every other bit clear. The bytes' low seven bits are added
-// to, so that no sum carries into the next byte.
-constexpr std::uint64_t bytes_between(std::uint64_t word, unsigned low, unsigned high) noexcept {
+// The high bit of each byte of `word` that lies in `range`; every other bit
+// clear. Only the bytes' low seven bits are added to, so that no sum carries
+// into the next byte: a byte's high bit in the sum says whether its low
+// seven bits reach low (or pass high). "& ~word" then drops the bytes whose
+// own high bit is set, which are 0x80 or above and so in no range.
+constexpr std::uint64_t bytes_between(std::uint64_t word, char_range range) noexcept {
     const std::uint64_t seven_bits = word & ~high_bits;
-    const std::uint64_t at_least_low = seven_bits + each_byte(0x80 - low);
-    const std::uint64_t above_high = seven_bits + each_byte(0x7f - high);
+    const std::uint64_t at_least_low = seven_bits + each_byte(0x80U - range.low);
+    const std::uint64_t above_high = seven_bits + each_byte(0x7fU - range.high);
     return at_least_low & ~above_high & ~word & high_bits;
 }
 
 // The high bit of each byte of `word` that belongs to the run.
 template <run_of Kind>
 constexpr std::uint64_t members(std::uint64_t word) noexcept {
-    if constexpr (Kind == run_of::white_space) {
-        return bytes_between(word, '\t', '\r') | bytes_between(word, ' ', ' ');
-    } else if constexpr (Kind == run_of::digits) {
-        return bytes_between(word, '0', '9');
-    } else {
-        return bytes_between(word, '0', '0');
+    std::uint64_t found = 0;
+    for (const char_range range : ranges<Kind>()) {
+        found |= bytes_between(word, range);
     }
+    return found;
 }
 
 constexpr std::uint64_t byte_at(const char* characters, unsigned i) noexcept {

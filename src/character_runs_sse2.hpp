@@ -20,20 +20,26 @@ namespace character_runs::sse2 {
 
 inline __m128i each_byte(char c) noexcept { return _mm_set1_epi8(c); }
 
-// All ones in each byte of `bytes` that belongs to the run. The compares
-// are signed: bytes from 0x80 up are negative and below every range.
+// All ones in each byte of `bytes` that lies in `range`. The compares are
+// signed: bytes from 0x80 up are negative and below every range.
+inline __m128i bytes_between(__m128i bytes, char_range range) noexcept {
+    const auto low = static_cast<char>(range.low);
+    const auto high = static_cast<char>(range.high);
+    if (low == high) {
+        return _mm_cmpeq_epi8(bytes, each_byte(low));
+    }
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, each_byte(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(bytes, each_byte(static_cast<char>(high + 1))));
+}
+
+// All ones in each byte of `bytes` that belongs to the run.
 template <run_of Kind>
 __m128i members(__m128i bytes) noexcept {
-    if constexpr (Kind == run_of::white_space) {
-        const __m128i controls = _mm_and_si128(_mm_cmpgt_epi8(bytes, each_byte('\t' - 1)),
-                                               _mm_cmplt_epi8(bytes, each_byte('\r' + 1)));
-        return _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, each_byte(' ')));
-    } else if constexpr (Kind == run_of::digits) {
-        return _mm_and_si128(_mm_cmpgt_epi8(bytes, each_byte('0' - 1)),
-                             _mm_cmplt_epi8(bytes, each_byte('9' + 1)));
-    } else {
-        return _mm_cmpeq_epi8(bytes, each_byte('0'));
+    __m128i found = _mm_setzero_si128();
+    for (const char_range range : ranges<Kind>()) {
+        found = _mm_or_si128(found, bytes_between(bytes, range));
     }
+    return found;
 }
 
 // How many characters at the start of `text` belong to the run; what is

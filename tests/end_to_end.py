@@ -761,8 +761,10 @@ class Pieces(unittest.TestCase):
         self.check(("pipe", "non-blocking pipe", "socket"), with_fault("interrupted"))
 
     def test_one_byte_at_a_time(self):
+        # (A pipe read as it comes would keep what follows the last byte
+        # read: only a peeked pipe is checked.)
         self.need_faults()
-        self.check(("pipe", "socket"), with_fault("one_byte"))
+        self.check(("pipe", "socket") if PIPES_PEEKED else ("socket",), with_fault("one_byte"))
 
     def test_a_look_that_finds_the_pipe_emptied_by_another_reader(self):
         self.need_faults()

@@ -28,8 +28,7 @@ enum class taken : unsigned char {
 };
 
 // Consumes `count` characters of pipe `fd` that peek has shown.
-taken take(int fd, const int (&look_ahead)[2], std::size_t count,
-           std::span<char> scratch) noexcept;
+taken take(int fd, const int (&look_ahead)[2], std::size_t count, std::span<char> scratch) noexcept;
 
 }  // namespace look_ahead
 

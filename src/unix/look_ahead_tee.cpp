@@ -55,14 +55,14 @@ ssize_t peek(int fd, const int (&look_ahead)[2], std::span<char> into) noexcept 
         // was read out at once. So tee copies what the pipe holds, up to the
         // buffer's size; a short tee only means that this is all there is
         // for now. It waits for input as read does.
-        const ssize_t got = until_done(
-            fd, POLLIN, [&] { return ::tee(fd, look_ahead[1], into.size(), 0); });
+        const ssize_t got =
+            until_done(fd, POLLIN, [&] { return ::tee(fd, look_ahead[1], into.size(), 0); });
         if (got < 0) {
             return -1;
         }
         if (got > 0) {
             return read_exactly(look_ahead[0], into.data(), static_cast<std::size_t>(got)) ? got
-                                                                                            : -1;
+                                                                                           : -1;
         }
         // Nothing is the end only when no writer is left: another reader may
         // have emptied the pipe between tee's wait and its copy.

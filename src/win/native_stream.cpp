@@ -99,8 +99,8 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
     for (;;) {
         DWORD got = 0;
         DWORD available = 0;
-        if (PeekNamedPipe(handle_, into.data(), at_most(into.size()), &got, &available,
-                          nullptr) == 0) {
+        if (PeekNamedPipe(handle_, into.data(), at_most(into.size()), &got, &available, nullptr) ==
+            0) {
             return 0;  // the writer has gone and the pipe is empty, or it failed
         }
         if (got > 0) {

@@ -92,10 +92,12 @@ void ignore(int /*signal*/) noexcept {}
 
 extern "C" {
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t read(int fd, void* into, std::size_t size) {
     return next<ssize_t(int, void*, std::size_t)>("read")(fd, into, limited(size));
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     if (take_fault() && (flags & MSG_PEEK) == 0) {
         return failed_take();
@@ -110,6 +112,7 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
     if (active() == fault::no_tee) {
         errno = ENOSYS;
@@ -123,6 +126,7 @@ ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
     return next<ssize_t(int, int, std::size_t, unsigned)>("tee")(from, to, limited(size), flags);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::size_t size,
                unsigned flags) {
     if (take_fault()) {

@@ -60,8 +60,8 @@ pipe_ends make_message_pipe() {
     std::snprintf(name, sizeof name, "\\\\.\\pipe\\pipe_launcher_%lu", GetCurrentProcessId());
     pipe_ends ends;
     ends.write = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND,
-                                  PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1,
-                                  1 << 20, 1 << 20, 0, nullptr);
+                                  PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 1 << 20,
+                                  1 << 20, 0, nullptr);
     if (ends.write == INVALID_HANDLE_VALUE) {
         fail("CreateNamedPipe");
     }
@@ -108,8 +108,7 @@ std::size_t fill(HANDLE pipe) {
     std::size_t filled = 0;
     for (;;) {
         DWORD written = 0;
-        if (WriteFile(pipe, dots.data(), static_cast<DWORD>(dots.size()), &written, nullptr) ==
-                0 ||
+        if (WriteFile(pipe, dots.data(), static_cast<DWORD>(dots.size()), &written, nullptr) == 0 ||
             written == 0) {
             return filled;
         }
