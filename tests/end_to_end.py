@@ -408,17 +408,15 @@ class InputKinds(unittest.TestCase):
 
     @posix_only
     def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
-        # The dynamic loader needs one descriptor at start-up; the pipe to
-        # look into the input needs two.
-        import resource
-
-        def few_descriptors():
-            resource.setrlimit(resource.RLIMIT_NOFILE, (4, 4))
-
-        finished = subprocess.run(COMMAND, input=self.TYPED, stdout=subprocess.PIPE,
-                                  stderr=subprocess.PIPE, preexec_fn=few_descriptors,
-                                  timeout=DEADLINE)
-        self.assertEqual(outcome(finished), answered("1, 3"))
+        # The dynamic loader needs one descriptor at start-up; peeking into
+        # the input needs three: a pipe of the program's own and /dev/null.
+        # What the program read, cat does not get.
+        for limit in (4, 5):
+            with self.subTest(limit=limit):
+                finished = subprocess.run(
+                    ["sh", "-c", f'ulimit -n {limit} && {{ "$@"; cat; }}', "sh"] + COMMAND,
+                    input=self.TYPED, capture_output=True, timeout=DEADLINE)
+                self.assertEqual(outcome(finished), answered("1, 3"))
 
     @posix_only
     def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):

@@ -13,22 +13,30 @@
 // exists, look_ahead_none.cpp elsewhere, where pipes are read as they come.
 namespace look_ahead {
 
-// Whether pipe `fd` can be peeked into; if so, makes the look-ahead pipe.
-bool open(int fd, int (&look_ahead)[2]) noexcept;
+// The program's own descriptors for peeking into a pipe.
+struct descriptors {
+    int read = -1;  // the look-ahead pipe's ends
+    int write = -1;
+    int sink = -1;  // where what is taken goes, unread
+};
+
+// Whether pipe `fd` can be peeked into; if so, opens the descriptors.
+bool open(int fd, descriptors& own) noexcept;
+void close(descriptors& own) noexcept;
 
 // Copies what pipe `fd` holds into `into` without consuming it, waiting for
 // input: the count, 0 at the end of input, -1 where the pipe cannot be
 // peeked into after all.
-ssize_t peek(int fd, const int (&look_ahead)[2], std::span<char> into) noexcept;
+ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept;
 
 enum class taken : unsigned char {
     all,        // the count asked for
     shortfall,  // another reader took some: what was there, without waiting
-    failed,     // the pipe failed
+    failed,     // the pipe failed or ended
 };
 
 // Consumes `count` characters of pipe `fd` that peek has shown.
-taken take(int fd, const int (&look_ahead)[2], std::size_t count, std::span<char> scratch) noexcept;
+taken take(int fd, const descriptors& own, std::size_t count) noexcept;
 
 }  // namespace look_ahead
 

@@ -4,14 +4,15 @@
 
 namespace look_ahead {
 
-bool open(int /*fd*/, int (&/*look_ahead*/)[2]) noexcept { return false; }
+bool open(int /*fd*/, descriptors& /*own*/) noexcept { return false; }
 
-ssize_t peek(int /*fd*/, const int (&/*look_ahead*/)[2], std::span<char> /*into*/) noexcept {
+void close(descriptors& /*own*/) noexcept {}
+
+ssize_t peek(int /*fd*/, const descriptors& /*own*/, std::span<char> /*into*/) noexcept {
     return -1;
 }
 
-taken take(int /*fd*/, const int (&/*look_ahead*/)[2], std::size_t /*count*/,
-           std::span<char> /*scratch*/) noexcept {
+taken take(int /*fd*/, const descriptors& /*own*/, std::size_t /*count*/) noexcept {
     return taken::failed;
 }
 

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Peeking into a pipe with Linux's tee and taking from it with splice.
-#include <algorithm>
+// Peeking into a pipe with Linux's tee, and taking from it with splice.
 #include <cerrno>
 
 #include <fcntl.h>
@@ -43,26 +42,45 @@ bool still_written(int fd) noexcept {
 
 namespace look_ahead {
 
-bool open(int /*fd*/, int (&look_ahead)[2]) noexcept {
-    // pipe(), not pipe2(): the program starts no other program, so
-    // close-on-exec is moot.
-    return ::pipe(look_ahead) == 0;
+bool open(int /*fd*/, descriptors& own) noexcept {
+    // pipe(), not pipe2(), and no O_CLOEXEC: the program starts no other
+    // program, so close-on-exec is moot.
+    int ends[2] = {-1, -1};
+    if (::pipe(ends) != 0) {
+        return false;
+    }
+    own.read = ends[0];
+    own.write = ends[1];
+    own.sink = ::open("/dev/null", O_WRONLY);
+    if (own.sink < 0) {
+        close(own);
+        return false;
+    }
+    return true;
 }
 
-ssize_t peek(int fd, const int (&look_ahead)[2], std::span<char> into) noexcept {
+void close(descriptors& own) noexcept {
+    for (int* const fd : {&own.read, &own.write, &own.sink}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept {
     for (;;) {
         // The look-ahead is empty here: what the last tee copied into it
         // was read out at once. So tee copies what the pipe holds, up to the
         // buffer's size; a short tee only means that this is all there is
         // for now. It waits for input as read does.
         const ssize_t got =
-            until_done(fd, POLLIN, [&] { return ::tee(fd, look_ahead[1], into.size(), 0); });
+            until_done(fd, POLLIN, [&] { return ::tee(fd, own.write, into.size(), 0); });
         if (got < 0) {
             return -1;
         }
         if (got > 0) {
-            return read_exactly(look_ahead[0], into.data(), static_cast<std::size_t>(got)) ? got
-                                                                                           : -1;
+            return read_exactly(own.read, into.data(), static_cast<std::size_t>(got)) ? got : -1;
         }
         // Nothing is the end only when no writer is left: another reader may
         // have emptied the pipe between tee's wait and its copy.
@@ -72,22 +90,18 @@ ssize_t peek(int fd, const int (&look_ahead)[2], std::span<char> into) noexcept 
     }
 }
 
-taken take(int fd, const int (&look_ahead)[2], std::size_t count,
-           std::span<char> scratch) noexcept {
+taken take(int fd, const descriptors& own, std::size_t count) noexcept {
     while (count > 0) {
-        // Moved through the look-ahead, which is then emptied again. Without
-        // waiting, whatever the pipe's flags: what peek showed is there,
-        // unless another reader has taken it, and what arrives later was
-        // never looked at.
+        // Moved to /dev/null unread. Without waiting, whatever the pipe's
+        // flags: what peek showed is there unless another reader has taken
+        // it, and what arrives later was never looked at.
         const ssize_t moved = until_done(fd, 0, [&] {
-            return ::splice(fd, nullptr, look_ahead[1], nullptr, std::min(count, scratch.size()),
-                            SPLICE_F_NONBLOCK);
+            return ::splice(fd, nullptr, own.sink, nullptr, count, SPLICE_F_NONBLOCK);
         });
         if (moved < 0 && errno == EAGAIN) {
             return taken::shortfall;
         }
-        if (moved <= 0 ||
-            !read_exactly(look_ahead[0], scratch.data(), static_cast<std::size_t>(moved))) {
+        if (moved <= 0) {
             return taken::failed;
         }
         count -= static_cast<std::size_t>(moved);

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "stream.hpp"
-#include "unix/look_ahead.hpp"
 #include "unix/wait.hpp"
 
 namespace {
@@ -92,16 +91,7 @@ native_input::native_input(native_handle stream) noexcept : fd_(stream) {
     }
 }
 
-native_input::~native_input() { close_look_ahead(); }
-
-void native_input::close_look_ahead() noexcept {
-    for (int& end : look_ahead_) {
-        if (end >= 0) {
-            ::close(end);
-            end = -1;
-        }
-    }
-}
+native_input::~native_input() { look_ahead::close(look_ahead_); }
 
 std::size_t native_input::peek(std::span<char> into) noexcept {
     if (access_ == access::socket) {
@@ -114,7 +104,7 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
     }
     // A system that refuses tee, or refuses it for this pipe: read it as
     // it comes. A pipe that cannot be read at all fails there too.
-    close_look_ahead();
+    look_ahead::close(look_ahead_);
     access_ = access::as_it_comes;
     return read(into);
 }
@@ -142,10 +132,10 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
         }
         return true;
     }
-    switch (look_ahead::take(fd_, look_ahead_, count, scratch)) {
+    switch (look_ahead::take(fd_, look_ahead_, count)) {
     case look_ahead::taken::all: return true;
     case look_ahead::taken::shortfall:
-        close_look_ahead();
+        look_ahead::close(look_ahead_);
         access_ = access::as_it_comes;
         return true;
     case look_ahead::taken::failed: break;
@@ -204,7 +194,7 @@ void native_input::finish(std::string_view /*last*/, std::span<char> /*scratch*/
         set_peek_offset(fd_, -1);
         message_rest_ = 0;
     }
-    close_look_ahead();
+    look_ahead::close(look_ahead_);
 }
 
 void write_all(native_handle stream, std::string_view bytes) noexcept {

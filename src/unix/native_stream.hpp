@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "unix/look_ahead.hpp"
+
 // A POSIX system's streams: descriptors.
 using native_handle = int;
 
@@ -52,11 +54,10 @@ private:
     };
 
     std::size_t read_message(std::span<char> into) noexcept;
-    void close_look_ahead() noexcept;
 
     int fd_;
     access access_ = access::as_it_comes;
-    int look_ahead_[2] = {-1, -1};  // read and write ends
+    look_ahead::descriptors look_ahead_;
     // Of a message longer than the buffer, what has not been read yet.
     std::size_t message_rest_ = 0;
 };
