@@ -17,6 +17,43 @@
 #include "unix/native_stream.hpp"
 #endif
 
+// Standard input as the platform reads it: the primitives that the peek
+// protocol (input_source, below) is built on, one implementation per
+// platform. Each call waits for input as a blocking stream does, whatever
+// the stream's flags or mode, and is retried when a signal interrupts it.
+class native_input {
+public:
+    explicit native_input(native_handle stream) noexcept;
+    ~native_input();
+    native_input(const native_input&) = delete;
+    native_input& operator=(const native_input&) = delete;
+
+    // Whether the stream is peeked into and then consumed with take, or
+    // read as it comes with read.
+    bool peeks() const noexcept;
+    // Copies what the stream holds into `into` without consuming it: the
+    // count copied, 0 at the end of input or on an error. A stream that
+    // turns out not to be peekable is read as it comes from then on, and
+    // this first read of it is returned.
+    std::size_t peek(std::span<char> into) noexcept;
+    // Consumes `count` characters that peek has shown, using `scratch` as
+    // it needs. Where another reader of the stream has taken some of them,
+    // takes what is still there and reads the stream as it comes from then
+    // on. False if the stream fails or ends first.
+    bool take(std::size_t count, std::span<char> scratch) noexcept;
+    // Reads and consumes what the stream has, as it comes: the count, 0 at
+    // the end of input or on an error.
+    std::size_t read(std::span<char> into) noexcept;
+    // A stream with a position is set back by `count` characters.
+    void seek_back(std::size_t count) noexcept;
+    // Once the reading has ended, whose last span was `last`.
+    void finish(std::string_view last, std::span<char> scratch) noexcept;
+
+private:
+    // The platform's own: the handle, how it is read, what that holds.
+    native_state state_;
+};
+
 native_handle standard_input() noexcept;
 native_handle standard_output() noexcept;
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using access = native_state::access;
+
 ssize_t read_some(int fd, std::span<char> into) noexcept {
     return until_done(fd, POLLIN, [&] { return ::read(fd, into.data(), into.size()); });
 }
@@ -54,6 +56,38 @@ bool set_peek_offset(int fd, int offset) noexcept {
 #endif
 }
 
+// A message is read whole, however long: one that does not fit in `into` is
+// peeked at in parts, through a peek offset of the program's own, and
+// consumed after its last part.
+std::size_t read_message(native_state& state, std::span<char> into) noexcept {
+    const auto receive = [&](std::size_t size, int flags) {
+        return until_done(state.fd, POLLIN,
+                          [&] { return ::recv(state.fd, into.data(), size, flags); });
+    };
+    if (state.message_rest > 0) {
+        const std::size_t got =
+            count_of(receive(std::min(state.message_rest, into.size()), MSG_PEEK));
+        state.message_rest = got > 0 ? state.message_rest - got : 0;
+        if (state.message_rest == 0) {
+            // The message has been seen whole: consume it, and leave the
+            // socket's peek offset as it was found.
+            ::recv(state.fd, nullptr, 0, MSG_DONTWAIT);
+            set_peek_offset(state.fd, -1);
+        }
+        return got;
+    }
+    // MSG_TRUNC: the message's whole length, however much is copied.
+    const std::size_t length = count_of(receive(into.size(), MSG_PEEK | MSG_TRUNC));
+    if (length > into.size() && peeks_from_the_front(state.fd) &&
+        set_peek_offset(state.fd, static_cast<int>(into.size()))) {
+        state.message_rest = length - into.size();
+        return into.size();
+    }
+    // It fits, or cannot be read in parts here: read it, and what does not
+    // fit is lost as with any read.
+    return count_of(receive(into.size(), 0));
+}
+
 }  // namespace
 
 native_handle standard_input() noexcept { return STDIN_FILENO; }
@@ -66,46 +100,52 @@ void survive_failed_writes() noexcept {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
-native_input::native_input(native_handle stream) noexcept : fd_(stream) {
+native_input::native_input(native_handle stream) noexcept {
+    state_.fd = stream;
     // A stream that has a position, a file above all, is seeked back at the
     // end. Asking for it is also the cheapest way to tell a file from the
     // rest, which is what most runs need.
-    if (::lseek(fd_, 0, SEEK_CUR) >= 0) {
-        access_ = access::file;
+    if (::lseek(state_.fd, 0, SEEK_CUR) >= 0) {
+        state_.how = access::file;
         return;
     }
     struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
+    if (::fstat(state_.fd, &status) != 0) {
         return;
     }
     if (S_ISSOCK(status.st_mode)) {
         // Only a byte stream can be consumed in part: a read of part of a
         // datagram or a packet discards its rest.
-        if (socket_type(fd_) != SOCK_STREAM) {
-            access_ = access::messages;
-        } else if (peeks_from_the_front(fd_)) {
-            access_ = access::socket;
+        if (socket_type(state_.fd) != SOCK_STREAM) {
+            state_.how = access::messages;
+        } else if (peeks_from_the_front(state_.fd)) {
+            state_.how = access::socket;
         }
-    } else if (S_ISFIFO(status.st_mode) && look_ahead::open(fd_, look_ahead_)) {
-        access_ = access::pipe;
+    } else if (S_ISFIFO(status.st_mode) && look_ahead::open(state_.fd, state_.look_ahead)) {
+        state_.how = access::pipe;
     }
 }
 
-native_input::~native_input() { look_ahead::close(look_ahead_); }
+native_input::~native_input() { look_ahead::close(state_.look_ahead); }
+
+bool native_input::peeks() const noexcept {
+    return state_.how == access::pipe || state_.how == access::socket;
+}
 
 std::size_t native_input::peek(std::span<char> into) noexcept {
-    if (access_ == access::socket) {
-        return count_of(until_done(
-            fd_, POLLIN, [&] { return ::recv(fd_, into.data(), into.size(), MSG_PEEK); }));
+    if (state_.how == access::socket) {
+        return count_of(until_done(state_.fd, POLLIN, [&] {
+            return ::recv(state_.fd, into.data(), into.size(), MSG_PEEK);
+        }));
     }
-    const ssize_t got = look_ahead::peek(fd_, look_ahead_, into);
+    const ssize_t got = look_ahead::peek(state_.fd, state_.look_ahead, into);
     if (got >= 0) {
         return static_cast<std::size_t>(got);
     }
     // A system that refuses tee, or refuses it for this pipe: read it as
     // it comes. A pipe that cannot be read at all fails there too.
-    look_ahead::close(look_ahead_);
-    access_ = access::as_it_comes;
+    look_ahead::close(state_.look_ahead);
+    state_.how = access::as_it_comes;
     return read(into);
 }
 
@@ -113,16 +153,17 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
     if (count == 0) {
         return true;
     }
-    if (access_ == access::socket) {
+    if (state_.how == access::socket) {
         // What peek showed is there, unless another reader took it: then
         // what is left is taken without waiting, and the rest read as it
         // comes.
         while (count > 0) {
-            const ssize_t got = until_done(fd_, 0, [&] {
-                return ::recv(fd_, scratch.data(), std::min(count, scratch.size()), MSG_DONTWAIT);
+            const ssize_t got = until_done(state_.fd, 0, [&] {
+                return ::recv(state_.fd, scratch.data(), std::min(count, scratch.size()),
+                              MSG_DONTWAIT);
             });
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                access_ = access::as_it_comes;
+                state_.how = access::as_it_comes;
                 return true;
             }
             if (got <= 0) {
@@ -132,11 +173,11 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
         }
         return true;
     }
-    switch (look_ahead::take(fd_, look_ahead_, count)) {
+    switch (look_ahead::take(state_.fd, state_.look_ahead, count)) {
     case look_ahead::taken::all: return true;
     case look_ahead::taken::shortfall:
-        look_ahead::close(look_ahead_);
-        access_ = access::as_it_comes;
+        look_ahead::close(state_.look_ahead);
+        state_.how = access::as_it_comes;
         return true;
     case look_ahead::taken::failed: break;
     }
@@ -144,57 +185,27 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
 }
 
 std::size_t native_input::read(std::span<char> into) noexcept {
-    if (access_ == access::messages) {
-        return read_message(into);
+    if (state_.how == access::messages) {
+        return read_message(state_, into);
     }
-    return count_of(read_some(fd_, into));
-}
-
-// A message is read whole, however long: one that does not fit in `into` is
-// peeked at in parts, through a peek offset of the program's own, and
-// consumed after its last part.
-std::size_t native_input::read_message(std::span<char> into) noexcept {
-    const auto receive = [&](std::size_t size, int flags) {
-        return until_done(fd_, POLLIN, [&] { return ::recv(fd_, into.data(), size, flags); });
-    };
-    if (message_rest_ > 0) {
-        const std::size_t got = count_of(receive(std::min(message_rest_, into.size()), MSG_PEEK));
-        message_rest_ = got > 0 ? message_rest_ - got : 0;
-        if (message_rest_ == 0) {
-            // The message has been seen whole: consume it, and leave the
-            // socket's peek offset as it was found.
-            ::recv(fd_, nullptr, 0, MSG_DONTWAIT);
-            set_peek_offset(fd_, -1);
-        }
-        return got;
-    }
-    // MSG_TRUNC: the message's whole length, however much is copied.
-    const std::size_t length = count_of(receive(into.size(), MSG_PEEK | MSG_TRUNC));
-    if (length > into.size() && peeks_from_the_front(fd_) &&
-        set_peek_offset(fd_, static_cast<int>(into.size()))) {
-        message_rest_ = length - into.size();
-        return into.size();
-    }
-    // It fits, or cannot be read in parts here: read it, and what does not
-    // fit is lost as with any read.
-    return count_of(receive(into.size(), 0));
+    return count_of(read_some(state_.fd, into));
 }
 
 void native_input::seek_back(std::size_t count) noexcept {
-    if (access_ == access::file && count > 0) {
-        ::lseek(fd_, -static_cast<off_t>(count), SEEK_CUR);
+    if (state_.how == access::file && count > 0) {
+        ::lseek(state_.fd, -static_cast<off_t>(count), SEEK_CUR);
     }
 }
 
 void native_input::finish(std::string_view /*last*/, std::span<char> /*scratch*/) noexcept {
     // A message of which only a part was read is consumed whole, as a read
     // would have consumed it.
-    if (message_rest_ > 0) {
-        ::recv(fd_, nullptr, 0, MSG_DONTWAIT);
-        set_peek_offset(fd_, -1);
-        message_rest_ = 0;
+    if (state_.message_rest > 0) {
+        ::recv(state_.fd, nullptr, 0, MSG_DONTWAIT);
+        set_peek_offset(state_.fd, -1);
+        state_.message_rest = 0;
     }
-    look_ahead::close(look_ahead_);
+    look_ahead::close(state_.look_ahead);
 }
 
 void write_all(native_handle stream, std::string_view bytes) noexcept {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using access = native_state::access;
+
 // How long a wait on a PIPE_NOWAIT pipe sleeps between two looks: short for
 // the user, long enough that waiting costs no measurable time.
 constexpr DWORD nowait_pause_ms = 10;
@@ -78,29 +80,34 @@ std::string_view line_break() noexcept { return "\r\n"; }
 // A failed write is only an error code on Windows.
 void survive_failed_writes() noexcept {}
 
-native_input::native_input(native_handle stream) noexcept : handle_(stream) {
-    switch (GetFileType(handle_)) {
-    case FILE_TYPE_DISK: access_ = access::file; break;
+native_input::native_input(native_handle stream) noexcept {
+    state_.handle = stream;
+    switch (GetFileType(state_.handle)) {
+    case FILE_TYPE_DISK: state_.how = access::file; break;
     case FILE_TYPE_PIPE:
-        if (can_peek(handle_)) {
-            access_ = access::pipe;
+        if (can_peek(state_.handle)) {
+            state_.how = access::pipe;
         }
         break;
     case FILE_TYPE_CHAR:
-        if (is_line_console(handle_)) {
-            access_ = access::console;
+        if (is_line_console(state_.handle)) {
+            state_.how = access::console;
         }
         break;
     default: break;  // another device: read as it comes
     }
 }
 
+native_input::~native_input() = default;
+
+bool native_input::peeks() const noexcept { return state_.how == access::pipe; }
+
 std::size_t native_input::peek(std::span<char> into) noexcept {
     for (;;) {
         DWORD got = 0;
         DWORD available = 0;
-        if (PeekNamedPipe(handle_, into.data(), at_most(into.size()), &got, &available, nullptr) ==
-            0) {
+        if (PeekNamedPipe(state_.handle, into.data(), at_most(into.size()), &got, &available,
+                          nullptr) == 0) {
             return 0;  // the writer has gone and the pipe is empty, or it failed
         }
         if (got > 0) {
@@ -111,7 +118,7 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
         // mode may say "more data" before a message has come (wine does):
         // the pipe is then looked at again after a pause.
         DWORD none = 0;
-        if (ReadFile(handle_, into.data(), 0, &none, nullptr) == 0) {
+        if (ReadFile(state_.handle, into.data(), 0, &none, nullptr) == 0) {
             const DWORD error = GetLastError();
             if (error != ERROR_NO_DATA && error != ERROR_MORE_DATA) {
                 return 0;
@@ -124,7 +131,7 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
 bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
     while (count > 0) {
         const std::size_t part = std::min(count, scratch.size());
-        if (!read_exactly(handle_, scratch.data(), part)) {
+        if (!read_exactly(state_.handle, scratch.data(), part)) {
             return false;
         }
         count -= part;
@@ -133,14 +140,14 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
 }
 
 std::size_t native_input::read(std::span<char> into) noexcept {
-    return read_some(handle_, into.data(), into.size());
+    return read_some(state_.handle, into.data(), into.size());
 }
 
 void native_input::seek_back(std::size_t count) noexcept {
-    if (access_ == access::file && count > 0) {
+    if (state_.how == access::file && count > 0) {
         LARGE_INTEGER back{};
         back.QuadPart = -static_cast<LONGLONG>(count);
-        SetFilePointerEx(handle_, back, nullptr, FILE_CURRENT);
+        SetFilePointerEx(state_.handle, back, nullptr, FILE_CURRENT);
     }
 }
 
@@ -148,11 +155,11 @@ void native_input::finish(std::string_view last, std::span<char> scratch) noexce
     // A console hands over at most a buffer of a line at a time and keeps
     // the rest for the next read: consumed here through the line break, so
     // that none of what was typed on the line reaches the shell.
-    if (access_ != access::console) {
+    if (state_.how != access::console) {
         return;
     }
     while (!last.empty() && last.back() != '\n') {
-        last = {scratch.data(), read_some(handle_, scratch.data(), scratch.size())};
+        last = {scratch.data(), read_some(state_.handle, scratch.data(), scratch.size())};
     }
 }
 
