@@ -214,14 +214,19 @@ def for_current_user(prefix, installer, version):
 
 def twice(prefix, installer, version):
     """With the components for developers, and again over it, which keeps
-    them."""
+    them, and keeps its PATH entry where it was, before one added since."""
     before = paths(prefix)
     install(prefix, installer, "/Components=runtime,development")
-    check_installed(prefix, "HKLM", version, DEVELOPMENT_FILES)
-    install(prefix, installer)
     location = check_installed(prefix, "HKLM", version, DEVELOPMENT_FILES)
     check_path_plus_one(before[MACHINE_ENVIRONMENT], prefix.path(MACHINE_ENVIRONMENT),
                         location + r"\bin")
+    prefix.set_path(MACHINE_ENVIRONMENT, prefix.path(MACHINE_ENVIRONMENT) + r";C:\Later\bin")
+    before_again = paths(prefix)
+    install(prefix, installer)
+    check_installed(prefix, "HKLM", version, DEVELOPMENT_FILES)
+    if paths(prefix) != before_again:
+        raise Failure(f"PATH was {before_again} and is now {paths(prefix)}")
+    before[MACHINE_ENVIRONMENT] += r";C:\Later\bin"
     check_runs_by_name(prefix)
     uninstall(prefix, "HKLM")
     check_removed(prefix, "HKLM", location, before)
