@@ -277,7 +277,21 @@ def moved(prefix, installer, version):
     check_removed(prefix, "HKLM", location, before)
 
 
-CASES = {"for_all_users": for_all_users, "moved": moved, "for_current_user": for_current_user,
+def path_unreadable(prefix, installer, version):
+    """A Path value that is not text is left alone, and the installer says
+    so in its exit status, with the program installed all the same."""
+    prefix.run("reg", "add", MACHINE_ENVIRONMENT, "/v", "Path", "/t", "REG_DWORD", "/d", "7", "/f")
+    before = prefix.query(MACHINE_ENVIRONMENT, "Path")
+    prefix.run(str(installer), "/S", status=2)
+    prefix.settle()
+    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
+    if prefix.query(MACHINE_ENVIRONMENT, "Path") != before:
+        raise Failure(f"Path was {before} and is now {prefix.query(MACHINE_ENVIRONMENT, 'Path')}")
+    uninstall(prefix, "HKLM")
+    check_removed(prefix, "HKLM", location, {})
+
+
+CASES = {"for_all_users": for_all_users, "moved": moved, "path_unreadable": path_unreadable, "for_current_user": for_current_user,
          "twice": twice, "long_path": long_path, "already_on_path": already_on_path}
 
 
