@@ -6,11 +6,13 @@ on disk, runs the program by its bare name in a new cmd, and uninstalls it
 again with the uninstaller that the registry names.
 
     installer_test.py CASE INSTALLER VERSION PREFIX [WINE [WINESERVER]]
+                      [--newer INSTALLER VERSION]
 
-CASE is one of the CASES below. PREFIX is made anew, and removed at the end
-when the case passes.
+CASE is one of the CASES below; upgrade installs the --newer installer over
+the first. PREFIX is made anew, and removed at the end when the case passes.
 """
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -180,36 +182,39 @@ def paths(prefix):
     return {key: prefix.path(key) for key in (MACHINE_ENVIRONMENT, USER_ENVIRONMENT)}
 
 
-def for_all_users(prefix, installer, version):
+# Where an install for each scope puts things: the registry's root, the
+# environment whose PATH it changes, and the folder that it installs into.
+SCOPES = {
+    "HKLM": (MACHINE_ENVIRONMENT, r"C:\Program Files\extremes"),
+    "HKCU": (USER_ENVIRONMENT, r"C:\users\*\AppData\Local\Programs\extremes"),
+}
+
+
+def install_and_remove(prefix, installer, version, root, *options):
+    environment, folder = SCOPES[root]
     before = paths(prefix)
-    install(prefix, installer)
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    if PureWindowsPath(location) != PureWindowsPath(r"C:\Program Files\extremes"):
-        raise Failure(f"installed in {location}")
-    check_path_plus_one(before[MACHINE_ENVIRONMENT], prefix.path(MACHINE_ENVIRONMENT),
-                        location + r"\bin")
-    if prefix.path(USER_ENVIRONMENT) != before[USER_ENVIRONMENT]:
-        raise Failure("the user's PATH changed")
+    install(prefix, installer, *options)
+    location = check_installed(prefix, root, version, DEFAULT_FILES)
+    if not PureWindowsPath(location).match(folder):
+        raise Failure(f"installed in {location}, not {folder}")
+    for other_root, (other_environment, _) in SCOPES.items():
+        if other_root != root:
+            if prefix.query(rf"{other_root}\{UNINSTALL}\{KEY}") is not None:
+                raise Failure(f"registered in {other_root} too")
+            if prefix.path(other_environment) != before[other_environment]:
+                raise Failure(f"{other_environment} Path changed")
+    check_path_plus_one(before[environment], prefix.path(environment), location + r"\bin")
     check_runs_by_name(prefix)
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
+    uninstall(prefix, root)
+    check_removed(prefix, root, location, before)
+
+
+def for_all_users(prefix, installer, version):
+    install_and_remove(prefix, installer, version, "HKLM")
 
 
 def for_current_user(prefix, installer, version):
-    before = paths(prefix)
-    install(prefix, installer, "/CurrentUser")
-    location = check_installed(prefix, "HKCU", version, DEFAULT_FILES)
-    if not PureWindowsPath(location).match(r"*\AppData\Local\Programs\extremes"):
-        raise Failure(f"installed in {location}")
-    if prefix.query(rf"HKLM\{UNINSTALL}\{KEY}") is not None:
-        raise Failure("registered for all users")
-    check_path_plus_one(before[USER_ENVIRONMENT], prefix.path(USER_ENVIRONMENT),
-                        location + r"\bin")
-    if prefix.path(MACHINE_ENVIRONMENT) != before[MACHINE_ENVIRONMENT]:
-        raise Failure("the machine's PATH changed")
-    check_runs_by_name(prefix)
-    uninstall(prefix, "HKCU")
-    check_removed(prefix, "HKCU", location, before)
+    install_and_remove(prefix, installer, version, "HKCU", "/CurrentUser")
 
 
 def twice(prefix, installer, version):
@@ -291,28 +296,50 @@ def path_unreadable(prefix, installer, version):
     check_removed(prefix, "HKLM", location, {})
 
 
-CASES = {"for_all_users": for_all_users, "moved": moved, "path_unreadable": path_unreadable, "for_current_user": for_current_user,
+def upgrade(prefix, installer, version, newer, newer_version):
+    """A newer version over an older one takes its place: one entry in the
+    list, with the newer version, and one on PATH, where it was."""
+    before = paths(prefix)
+    install(prefix, installer)
+    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
+    path_after_first = prefix.path(MACHINE_ENVIRONMENT)
+    install(prefix, newer)
+    if check_installed(prefix, "HKLM", newer_version, DEFAULT_FILES) != location:
+        raise Failure(f"the newer version is not in {location}")
+    if prefix.path(MACHINE_ENVIRONMENT) != path_after_first:
+        raise Failure(f"PATH was {path_after_first!r} and is now "
+                      f"{prefix.path(MACHINE_ENVIRONMENT)!r}")
+    check_runs_by_name(prefix)
+    uninstall(prefix, "HKLM")
+    check_removed(prefix, "HKLM", location, before)
+
+
+CASES = {"upgrade": upgrade, "for_all_users": for_all_users, "moved": moved, "path_unreadable": path_unreadable, "for_current_user": for_current_user,
          "twice": twice, "long_path": long_path, "already_on_path": already_on_path}
 
 
 def main():
-    if len(sys.argv) < 5 or sys.argv[1] not in CASES:
-        sys.exit(__doc__)
-    case, installer, version, folder = sys.argv[1], Path(sys.argv[2]), sys.argv[3], Path(sys.argv[4])
-    wine = sys.argv[5] if len(sys.argv) > 5 else "wine"
-    wineserver = sys.argv[6] if len(sys.argv) > 6 else "wineserver"
-    shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
-    prefix = Prefix(folder, wine, wineserver)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("case", choices=CASES)
+    parser.add_argument("installer", type=Path)
+    parser.add_argument("version")
+    parser.add_argument("prefix", type=Path)
+    parser.add_argument("wine", nargs="?", default="wine")
+    parser.add_argument("wineserver", nargs="?", default="wineserver")
+    parser.add_argument("--newer", nargs=2, default=[], metavar=("INSTALLER", "VERSION"))
+    options = parser.parse_args()
+    shutil.rmtree(options.prefix, ignore_errors=True)
+    options.prefix.mkdir(parents=True)
+    prefix = Prefix(options.prefix, options.wine, options.wineserver)
     try:
         prefix.run("cmd", "/c", "exit")
-        CASES[case](prefix, installer.resolve(), version)
+        CASES[options.case](prefix, options.installer.resolve(), options.version, *options.newer)
     except Failure as failure:
-        sys.exit(f"{case}: {failure}")
+        sys.exit(f"{options.case}: {failure}")
     finally:
-        subprocess.run([wineserver, "-k"], env=prefix.environment)
-    shutil.rmtree(folder)
-    print(f"{case}: passed")
+        subprocess.run([options.wineserver, "-k"], env=prefix.environment)
+    shutil.rmtree(options.prefix)
+    print(f"{options.case}: passed")
 
 
 if __name__ == "__main__":
