@@ -18,6 +18,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Self-contained programs: the GCC runtime, the C++ library and winpthreads
 # linked in, so that nothing beyond the system's own DLLs is needed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No time of linking in the PE header, so that a build makes the same bytes
+# every time; and the optimised builds stripped by the linker, since strip
+# would stamp the time of stripping there again.
+foreach(kind IN ITEMS EXE SHARED MODULE)
+    string(APPEND CMAKE_${kind}_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
+    set(CMAKE_${kind}_LINKER_FLAGS_RELEASE_INIT -s)
+    set(CMAKE_${kind}_LINKER_FLAGS_MINSIZEREL_INIT -s)
+endforeach()
 
 # Programs built here run under wine, quietly and in a prefix of this build
 # tree's own, so that runs and builds do not disturb each other.

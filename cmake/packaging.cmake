@@ -18,4 +18,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     include(cmake/debian/packages.cmake)
 endif()
 
+include(cmake/reproducible.cmake)
+if(WIN32)
+    include(cmake/windows/installer.cmake)
+endif()
+
 include(CPack)

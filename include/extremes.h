@@ -19,21 +19,22 @@
 #define EXTREMES_VERSION_NUMBER 20000
 
 /*
- * EXTREMES_API marks the library's interface. The CMake targets set what it
- * needs: EXTREMES_STATIC for the static library, EXTREMES_BUILDING_SHARED
- * while the shared one is built; callers of the shared library define
- * nothing. A caller may also define EXTREMES_API itself.
+ * EXTREMES_API marks the library's interface: an export while the shared
+ * library is built (its CMake target defines EXTREMES_BUILDING_SHARED), and
+ * nothing for callers. On Windows the declarations are not dllimport, so a
+ * caller that defines nothing links the static library or either import
+ * library alike: the import library's stubs jump into extremes.dll.
+ * EXTREMES_STATIC, which the static library's callers once had to define, is
+ * still accepted. A caller may also define EXTREMES_API itself.
  */
 #if !defined(EXTREMES_API)
-#if defined(EXTREMES_STATIC)
-#define EXTREMES_API
-#elif defined(_WIN32)
+#if defined(_WIN32)
 #if defined(EXTREMES_BUILDING_SHARED)
 #define EXTREMES_API __declspec(dllexport)
 #else
-#define EXTREMES_API __declspec(dllimport)
+#define EXTREMES_API
 #endif
-#elif defined(__GNUC__)
+#elif defined(__GNUC__) && !defined(EXTREMES_STATIC)
 #define EXTREMES_API __attribute__((visibility("default")))
 #else
 #define EXTREMES_API

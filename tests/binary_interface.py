@@ -2,17 +2,28 @@
 # SPDX-License-Identifier: MIT
 """Checks what a program or library for x86-64 needs and offers, as read from
 the file itself: an ELF file's needed libraries, SONAME and exported
-symbols, or a PE file's imported DLLs, exported names and subsystem.
+symbols, or a PE file's imported DLLs, exported names, subsystem, time
+stamp, version resource and application manifest.
 
     binary_interface.py FILE [--needs-only LIBRARY...] [--needs LIBRARY...]
                              [--exports NAME...] [--soname NAME] [--console]
+                             [--version VERSION] [--as-invoker] [--no-time-stamp]
 
 Library names compare without regard to case, as Windows compares them.
+--version checks that the version resource gives VERSION (major.minor.patch)
+as the file's and the product's, in numbers and in text, the file's own
+name as its original name, and a description, product name, company and
+copyright. --as-invoker checks that the manifest asks for no more rights
+than the caller's and names Windows 10 among the supported systems.
+--no-time-stamp checks that the PE header's time stamp is zero, as it is in
+a build that is the same every time.
 """
 
 import argparse
+import os
 import struct
 import sys
+import xml.etree.ElementTree as ElementTree
 from dataclasses import dataclass, field
 
 
@@ -23,6 +34,9 @@ class Interface:
     exports: set = field(default_factory=set)
     soname: str = None
     console: bool = None
+    time_stamp: int = None
+    # resource type -> resource ID -> data, of the first language of each
+    resources: dict = field(default_factory=dict)
 
 
 class FormatError(Exception):
@@ -71,7 +85,7 @@ def read_pe(data):
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     if data[pe:pe + 4] != b"PE\0\0":
         raise FormatError("not a PE file")
-    machine, section_count = struct.unpack_from("<HH", data, pe + 4)
+    machine, section_count, time_stamp = struct.unpack_from("<HHI", data, pe + 4)
     optional_size, = struct.unpack_from("<H", data, pe + 20)
     if machine != 0x8664:
         raise FormatError("not for x86-64")
@@ -81,7 +95,7 @@ def read_pe(data):
     subsystem, = struct.unpack_from("<H", data, optional + 68)
     directory_count, = struct.unpack_from("<I", data, optional + 108)
     directories = [struct.unpack_from("<II", data, optional + 112 + 8 * i)
-                   for i in range(min(directory_count, 2))]
+                   for i in range(min(directory_count, 3))]
     # virtual size, virtual address, size on disk, offset on disk
     sections = [struct.unpack_from("<IIII", data, optional + optional_size + 40 * i + 8)
                 for i in range(section_count)]
@@ -92,7 +106,8 @@ def read_pe(data):
                 return rva - address + raw_offset
         raise FormatError(f"address {rva:#x} is in no section")
 
-    interface = Interface("PE", console=subsystem == 3)  # IMAGE_SUBSYSTEM_WINDOWS_CUI
+    interface = Interface("PE", console=subsystem == 3,  # IMAGE_SUBSYSTEM_WINDOWS_CUI
+                          time_stamp=time_stamp)
     export_rva, export_size = directories[0] if directories else (0, 0)
     if export_size:
         at = offset_of(export_rva)
@@ -107,7 +122,118 @@ def read_pe(data):
             name_rva, = struct.unpack_from("<I", data, at + 12)
             interface.needed.append(c_string(data, offset_of(name_rva)))
             at += 20
+    resource_rva, resource_size = directories[2] if len(directories) > 2 else (0, 0)
+    if resource_size:
+        interface.resources = read_resources(data, offset_of(resource_rva), offset_of)
     return interface
+
+
+def read_resources(data, root, offset_of):
+    """The resource tree's three levels, type, ID and language, as
+    {type: {ID: data}}; names, which this project's files do not use, are
+    kept as their directory entries' offsets."""
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", data, directory + 12)
+        for i in range(named + numbered):
+            key, target = struct.unpack_from("<II", data, directory + 16 + 8 * i)
+            yield key, root + (target & 0x7FFFFFFF), bool(target & 0x80000000)
+
+    resources = {}
+    for kind, names, _ in entries(root):
+        for name, languages, _ in entries(names):
+            _, leaf, is_directory = next(entries(languages))
+            if is_directory:
+                raise FormatError("a resource tree deeper than three levels")
+            rva, size = struct.unpack_from("<II", data, leaf)
+            resources.setdefault(kind, {})[name] = data[offset_of(rva):offset_of(rva) + size]
+    return resources
+
+
+RT_VERSION = 16
+RT_MANIFEST = 24
+
+
+def version_node(data, at=0):
+    """One node of a version resource: its key, its value (text, or bytes
+    for a binary one) and its children, as (key, value, children)."""
+    length, value_length, is_text = struct.unpack_from("<HHH", data, at)
+    end = at + length
+    key_end = at + 6
+    while data[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+    key = data[at + 6:key_end].decode("utf-16-le")
+    value_at = (key_end + 2 + 3) & ~3
+    if is_text:
+        value = data[value_at:value_at + 2 * value_length].decode("utf-16-le").rstrip("\0")
+    else:
+        value = data[value_at:value_at + value_length]
+    children = []
+    at = (value_at + (2 * value_length if is_text else value_length) + 3) & ~3
+    while at < end:
+        child = version_node(data, at)
+        children.append(child[:3])
+        at = (at + child[3] + 3) & ~3
+    return key, value, children, length
+
+
+def version_info(resource):
+    """The fixed file and product versions as four numbers each, and the
+    strings of the first string table."""
+    key, fixed, children, _ = version_node(resource)
+    if key != "VS_VERSION_INFO" or fixed[:4] != struct.pack("<I", 0xFEEF04BD):
+        raise FormatError("not a version resource")
+    file_ms, file_ls, product_ms, product_ls = struct.unpack_from("<4I", fixed, 8)
+
+    def parts(most, least):
+        return most >> 16, most & 0xFFFF, least >> 16, least & 0xFFFF
+
+    strings = {}
+    for child_key, _, tables in children:
+        if child_key == "StringFileInfo" and tables:
+            strings = {name: value for name, value, _ in tables[0][2]}
+    return parts(file_ms, file_ls), parts(product_ms, product_ls), strings
+
+
+def version_problems(interface, version, path):
+    versions = interface.resources.get(RT_VERSION, {})
+    if not versions:
+        yield "has no version resource"
+        return
+    file_version, product_version, strings = version_info(next(iter(versions.values())))
+    numbers = tuple(int(part) for part in version.split(".")) + (0,)
+    if file_version != numbers or product_version != numbers:
+        yield (f"has the file version {file_version} and the product version "
+               f"{product_version}, not {numbers}")
+    for name in ("FileVersion", "ProductVersion"):
+        if strings.get(name) != version:
+            yield f"gives {name} as {strings.get(name)!r}, not {version!r}"
+    if strings.get("OriginalFilename", "").lower() != os.path.basename(path).lower():
+        yield f"gives its original name as {strings.get('OriginalFilename')!r}"
+    for name in ("FileDescription", "ProductName", "CompanyName", "LegalCopyright"):
+        if not strings.get(name):
+            yield f"gives no {name}"
+
+
+MANIFEST_NAMESPACES = {"asm1": "urn:schemas-microsoft-com:asm.v1",
+                       "asm3": "urn:schemas-microsoft-com:asm.v3",
+                       "compatibility": "urn:schemas-microsoft-com:compatibility.v1"}
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+
+
+def manifest_problems(interface):
+    manifest = interface.resources.get(RT_MANIFEST, {}).get(1)
+    if manifest is None:
+        yield "has no application manifest"
+        return
+    root = ElementTree.fromstring(manifest)
+    levels = [element.get("level") for element in
+              root.iterfind(".//asm3:requestedExecutionLevel", MANIFEST_NAMESPACES)]
+    if levels != ["asInvoker"]:
+        yield f"asks for the execution levels {levels}, not asInvoker alone"
+    systems = [element.get("Id").lower() for element in
+               root.iterfind(".//compatibility:supportedOS", MANIFEST_NAMESPACES)]
+    if WINDOWS_10 not in systems:
+        yield "does not name Windows 10 among its supported systems"
 
 
 def read(path):
@@ -137,6 +263,12 @@ def problems(interface, options):
         yield f"has the SONAME {interface.soname}, not {options.soname}"
     if options.console and not interface.console:
         yield "is not a console program"
+    if options.version is not None:
+        yield from version_problems(interface, options.version, options.file)
+    if options.as_invoker:
+        yield from manifest_problems(interface)
+    if options.no_time_stamp and interface.time_stamp:
+        yield f"has the time stamp {interface.time_stamp}"
 
 
 def main():
@@ -147,12 +279,15 @@ def main():
     parser.add_argument("--exports", nargs="*", metavar="NAME")
     parser.add_argument("--soname")
     parser.add_argument("--console", action="store_true")
+    parser.add_argument("--version")
+    parser.add_argument("--as-invoker", action="store_true")
+    parser.add_argument("--no-time-stamp", action="store_true")
     options = parser.parse_args()
     try:
         interface = read(options.file)
-    except (FormatError, struct.error, ValueError) as error:
+        found = list(problems(interface, options))
+    except (FormatError, struct.error, ValueError, ElementTree.ParseError) as error:
         sys.exit(f"{options.file}: {error}")
-    found = list(problems(interface, options))
     for problem in found:
         print(f"{options.file}: {problem}")
     if not found:
