@@ -76,6 +76,22 @@ if(UNIX)
     add_custom_target(extremes_manual_pages ALL DEPENDS ${pages})
 endif()
 
+# When install strips the binaries, it also drops their .comment sections,
+# the compilers' names of the objects linked in, as Debian's dh_strip does:
+# for FILE below the prefix, in COMPONENT.
+function(extremes_install_drop_comments file component)
+    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_OBJCOPY)
+        return()
+    endif()
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()"
+        COMPONENT ${component} ${ARGN})
+endfunction()
+
 # One installed tree, its libraries in LIBDIR: each part in its own
 # component, or, with COMPONENT, all in that one and left out of a plain
 # install. PKGCONFIG is the prefix that extremes.pc names, or INSTALLED to
@@ -100,6 +116,8 @@ function(extremes_install_tree)
 
     if(EXTREMES_BUILD_PROGRAM)
         install(TARGETS extremes RUNTIME COMPONENT ${program} ${exclude})
+        extremes_install_drop_comments(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes>
+            ${program} ${exclude})
     endif()
     install(TARGETS extremes_shared EXPORT extremesTargets${suffix}
         RUNTIME COMPONENT ${runtime} ${exclude}
@@ -113,6 +131,10 @@ function(extremes_install_tree)
     install(TARGETS extremes_static EXPORT extremesTargets${suffix}
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
         FILE_SET HEADERS COMPONENT ${development} ${exclude})
+    extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_shared>
+        ${runtime} ${exclude})
+    extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_static>
+        ${development} ${exclude})
     if(MINGW)
         install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
             DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude})
