@@ -8,8 +8,9 @@
 # found by any system's CMake, and its pkg-config file relocatable.
 include(CMakePackageConfigHelpers)
 
-# Folders are made 0755 whatever the builder's umask, as files are already
-# installed 0644 and programs 0755.
+# Folders made 0755, as files are installed 0644 and programs 0755. CMake
+# still takes the umask away from a folder's mode, so the packages set
+# their folders' again (cmake/package_permissions.cmake).
 if(NOT DEFINED CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
     set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -100,16 +101,17 @@ function(extremes_install_tree)
     cmake_parse_arguments(PARSE_ARGV 0 tree "" "LIBDIR;PKGCONFIG;COMPONENT" "")
     set(exclude "")
     set(suffix "")
-    foreach(part IN ITEMS program runtime development licence)
-        set(${part} ${part})
-    endforeach()
     if(tree_COMPONENT)
-        foreach(part IN ITEMS program runtime development licence)
-            set(${part} ${tree_COMPONENT})
-        endforeach()
         set(exclude EXCLUDE_FROM_ALL)
         set(suffix _${tree_COMPONENT})
     endif()
+    foreach(part IN ITEMS program runtime development licence)
+        if(tree_COMPONENT)
+            set(${part} ${tree_COMPONENT})
+        else()
+            set(${part} ${part})
+        endif()
+    endforeach()
     set(cmake_dir ${tree_LIBDIR}/cmake/extremes)
     set(pkgconfig_dir ${tree_LIBDIR}/pkgconfig)
     set(generated ${PROJECT_BINARY_DIR}/installed${suffix})
@@ -120,7 +122,7 @@ function(extremes_install_tree)
             ${program} ${exclude})
     endif()
     install(TARGETS extremes_shared EXPORT extremesTargets${suffix}
-        RUNTIME COMPONENT ${runtime} ${exclude}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime} ${exclude}
         LIBRARY DESTINATION ${tree_LIBDIR} COMPONENT ${runtime}
             NAMELINK_COMPONENT ${development} ${exclude}
             # A library is loaded, not run.
@@ -174,7 +176,8 @@ function(extremes_install_tree)
             DESTINATION ${pkgconfig_dir} COMPONENT ${development} ${exclude})
     endif()
 
-    install(FILES LICENSE README.md DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
     if(UNIX)
         install(FILES ${EXTREMES_LIBRARY_PAGES}
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT ${development} ${exclude})

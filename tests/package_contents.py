@@ -44,8 +44,9 @@ def debian_files(package):
 
 
 DOCUMENTS = [r"share/doc/extremes/LICENSE", r"share/doc/extremes/README\.md"]
-_, _, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
-HEADERS, CMAKE_PACKAGE, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
+HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
+# Debian's multiarch folder.
+_, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
 
 # A package's kind, by its file name, and the paths it holds, as patterns of
 # whole paths below its top folder.
