@@ -44,7 +44,7 @@ package, the pkg-config file and the manual page.")
 # The shared library's package declares its library in a shlibs file and
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
-# Debian no longer wants; so both files are made here, and the package's
+# Debian no longer wants; so these files are made here, and the package's
 # dependencies are found at packaging time (cmake/debian/dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${debian_dir}/shlibs
