@@ -2,10 +2,11 @@
 # What `cmake --install` puts in place, in the components that the Debian
 # packages are made of: `program`, the program; `runtime`, the shared
 # library as programs load it; `development`, what building against the
-# library needs; `licence`, the README and the licence. On Unix, when the
-# project is packaged, the same tree again in the component `archive`,
-# which only the generic archive installs: its libraries in a plain lib/,
-# found by any system's CMake, and its pkg-config file relocatable.
+# library needs; `licence`, the licence. On Unix, when the project is
+# packaged, the same tree again in the component `archive`, which only the
+# generic archive installs: its libraries in a plain lib/, found by any
+# system's CMake, its pkg-config file relocatable, and the README beside
+# the licence for whoever unpacks it.
 include(CMakePackageConfigHelpers)
 
 # Folders made 0755, as files are installed 0644 and programs 0755. CMake
@@ -96,9 +97,9 @@ endfunction()
 # One installed tree, its libraries in LIBDIR: each part in its own
 # component, or, with COMPONENT, all in that one and left out of a plain
 # install. PKGCONFIG is the prefix that extremes.pc names, or INSTALLED to
-# choose it at install time.
+# choose it at install time; README adds the README to the licence.
 function(extremes_install_tree)
-    cmake_parse_arguments(PARSE_ARGV 0 tree "" "LIBDIR;PKGCONFIG;COMPONENT" "")
+    cmake_parse_arguments(PARSE_ARGV 0 tree README "LIBDIR;PKGCONFIG;COMPONENT" "")
     set(exclude "")
     set(suffix "")
     if(tree_COMPONENT)
@@ -176,8 +177,11 @@ function(extremes_install_tree)
             DESTINATION ${pkgconfig_dir} COMPONENT ${development} ${exclude})
     endif()
 
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-        DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
+    set(documents ${PROJECT_SOURCE_DIR}/LICENSE)
+    if(tree_README)
+        list(APPEND documents ${PROJECT_SOURCE_DIR}/README.md)
+    endif()
+    install(FILES ${documents} DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
     if(UNIX)
         install(FILES ${EXTREMES_LIBRARY_PAGES}
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT ${development} ${exclude})
@@ -190,5 +194,5 @@ endfunction()
 
 extremes_install_tree(LIBDIR ${CMAKE_INSTALL_LIBDIR} PKGCONFIG INSTALLED)
 if(UNIX AND EXTREMES_PACKAGE)
-    extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive)
+    extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive README)
 endif()

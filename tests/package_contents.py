@@ -43,7 +43,7 @@ def debian_files(package):
     return [doc + "copyright", doc + r"changelog\.gz"]
 
 
-DOCUMENTS = [r"share/doc/extremes/LICENSE", r"share/doc/extremes/README\.md"]
+LICENCE = [r"share/doc/extremes/LICENSE"]
 HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
 # Debian's multiarch folder.
 _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
@@ -52,9 +52,10 @@ _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
 KINDS = [
-    (rf"extremes-{VERSION}-Linux\.tar\.gz", PROGRAM + RUNTIME + DEVELOPMENT + DOCUMENTS),
+    (rf"extremes-{VERSION}-Linux\.tar\.gz",
+     PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + [r"share/doc/extremes/README\.md"]),
     (rf"extremes-{VERSION}-win64\.zip",
-     HEADERS + CMAKE_PACKAGE + DOCUMENTS + [
+     HEADERS + CMAKE_PACKAGE + LICENCE + [
          r"bin/extremes\.exe", r"bin/extremes\.dll", r"lib/libextremes\.a",
          r"lib/libextremes\.dll\.a", r"lib/extremes\.lib", r"lib/pkgconfig/extremes\.pc"]),
     (rf"extremes_{VERSION}_\w+\.deb",
