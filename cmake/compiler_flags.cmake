@@ -44,3 +44,46 @@ function(extremes_disable_exceptions target)
         target_compile_options(${target} PRIVATE -fno-exceptions)
     endif()
 endfunction()
+
+# The hardening that Debian's own packages get by default (dpkg-buildflags:
+# stack protector, fortified C library calls, format checks, read-only
+# relocations), with stack-clash protection and, on x86, control-flow
+# protection: for the program and the libraries, on Linux, where they are
+# optimised. _FORTIFY_SOURCE needs optimisation, and Debug builds (the
+# sanitizers' among them) are for finding faults, not shipping.
+include(CheckCompilerFlag)
+function(extremes_harden target)
+    if(NOT EXTREMES_HARDENING OR NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        return()
+    endif()
+    set(optimised $<CONFIG:Release,RelWithDebInfo,MinSizeRel>)
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language IN ITEMS C CXX)
+        extremes_compiler_style(${language} style)
+        if(NOT language IN_LIST languages OR NOT style STREQUAL "GNU")
+            continue()
+        endif()
+        set(flags -fstack-protector-strong -Wformat -Werror=format-security)
+        set(newer -fstack-clash-protection)
+        if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+            list(APPEND newer -fcf-protection)
+        endif()
+        foreach(flag IN LISTS newer)
+            string(MAKE_C_IDENTIFIER "EXTREMES_${language}_HAS${flag}" known)
+            check_compiler_flag(${language} ${flag} ${known})
+            if(${known})
+                list(APPEND flags ${flag})
+            endif()
+        endforeach()
+        # A level that the builder chose stands.
+        if(NOT CMAKE_${language}_FLAGS MATCHES "_FORTIFY_SOURCE")
+            list(APPEND flags -D_FORTIFY_SOURCE=2)
+        endif()
+        target_compile_options(${target} PRIVATE
+            $<$<AND:${optimised},$<COMPILE_LANGUAGE:${language}>>:${flags}>)
+    endforeach()
+    # Immediate binding (-z now) is left out: it binds every imported
+    # function at start-up, which costs more than all the program's own
+    # work on a typical line (bench/README.md).
+    target_link_options(${target} PRIVATE $<${optimised}:LINKER:-z,relro>)
+endfunction()

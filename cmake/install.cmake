@@ -1,94 +1,198 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts in place, in the components that the Debian
-# packages are made of: the program, the shared library as programs load
-# it, and what building against the library needs.
+# packages are made of: `program`, the program; `runtime`, the shared
+# library as programs load it; `development`, what building against the
+# library needs; `licence`, the licence. On Unix, when the project is
+# packaged, the same tree again in the component `archive`, which only the
+# generic archive installs: its libraries in a plain lib/, found by any
+# system's CMake, its pkg-config file relocatable, and the README beside
+# the licence for whoever unpacks it.
 include(CMakePackageConfigHelpers)
 
-set(EXTREMES_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/extremes)
-set(EXTREMES_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-if(EXTREMES_BUILD_PROGRAM)
-    install(TARGETS extremes RUNTIME COMPONENT program)
+# Folders made 0755, as files are installed 0644 and programs 0755. CMake
+# still takes the umask away from a folder's mode, so the packages set
+# their folders' again (cmake/package_permissions.cmake).
+if(NOT DEFINED CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
+    set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+        OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
-install(TARGETS extremes_shared EXPORT extremesTargets
-    RUNTIME COMPONENT runtime
-    LIBRARY COMPONENT runtime NAMELINK_COMPONENT development
-        # A library is loaded, not run.
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    ARCHIVE COMPONENT development
-    FILE_SET HEADERS COMPONENT development)
-# The same headers again, as both targets give them to their callers.
-install(TARGETS extremes_static EXPORT extremesTargets
-    ARCHIVE COMPONENT development
-    FILE_SET HEADERS COMPONENT development)
-if(MINGW)
-    install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
-        DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# The project's own, also where a parent's GNUInstallDirs came first and
+# named the default after the parent.
+if(PROJECT_IS_TOP_LEVEL)
+    set(EXTREMES_DOC_DIR ${CMAKE_INSTALL_DOCDIR})
+else()
+    set(EXTREMES_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/extremes)
 endif()
 
-# The CMake package: extremes::static, extremes::shared, and
-# extremes::extremes for the static library.
-install(EXPORT extremesTargets
-    NAMESPACE extremes::
-    DESTINATION ${EXTREMES_CMAKE_DIR}
-    COMPONENT development)
-configure_package_config_file(cmake/extremesConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/extremesConfig.cmake
-    INSTALL_DESTINATION ${EXTREMES_CMAKE_DIR})
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/extremesConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
-install(FILES
-    ${PROJECT_BINARY_DIR}/extremesConfig.cmake
-    ${PROJECT_BINARY_DIR}/extremesConfigVersion.cmake
-    DESTINATION ${EXTREMES_CMAKE_DIR}
-    COMPONENT development)
+# The pkg-config file's prefix, relative to the file itself where the file
+# is in PKGCONFIG_DIR: an installed tree or an unpacked archive may be moved.
+function(extremes_relocatable_prefix pkgconfig_dir result)
+    file(RELATIVE_PATH up /${pkgconfig_dir} /)
+    string(REGEX REPLACE "/$" "" up ${up})
+    set(${result} "\${pcfiledir}/${up}" PARENT_SCOPE)
+endfunction()
 
-# The pkg-config file finds the prefix from where it stands, so that an
-# installed tree or an unpacked archive may be moved.
-file(RELATIVE_PATH pkgconfig_to_prefix /${EXTREMES_PKGCONFIG_DIR} /)
-string(REGEX REPLACE "/$" "" pkgconfig_to_prefix ${pkgconfig_to_prefix})
-foreach(dir IN ITEMS INCLUDEDIR LIBDIR)
-    if(IS_ABSOLUTE ${CMAKE_INSTALL_${dir}})
-        set(pkgconfig_${dir} ${CMAKE_INSTALL_${dir}})
-    else()
-        set(pkgconfig_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
-    endif()
-endforeach()
-configure_file(cmake/extremes.pc.in ${PROJECT_BINARY_DIR}/extremes.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/extremes.pc
-    DESTINATION ${EXTREMES_PKGCONFIG_DIR}
-    COMPONENT development)
-
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
-
-if(NOT UNIX)
-    return()
-endif()
+# Writes extremes.pc for libraries in LIBDIR, with the prefix line left to
+# fill in: @pkgconfig_prefix@.
+function(extremes_configure_pkgconfig libdir output)
+    set(pkgconfig_prefix "@pkgconfig_prefix@")
+    foreach(dir IN ITEMS INCLUDEDIR LIBDIR)
+        set(path ${CMAKE_INSTALL_${dir}})
+        if(dir STREQUAL "LIBDIR")
+            set(path ${libdir})
+        endif()
+        if(IS_ABSOLUTE ${path})
+            set(pkgconfig_${dir} ${path})
+        else()
+            set(pkgconfig_${dir} "\${prefix}/${path}")
+        endif()
+    endforeach()
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/extremes.pc.in ${output} @ONLY)
+endfunction()
 
 # Manual pages, compressed as Debian wants them: at the most, with no name
 # or time inside, so that every build makes the same bytes.
-find_program(EXTREMES_GZIP gzip REQUIRED)
-function(extremes_compress source result)
-    get_filename_component(name ${source} NAME)
-    set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
-    add_custom_command(OUTPUT ${copy}.gz
-        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
-        COMMAND ${EXTREMES_GZIP} -9nf ${copy}
-        DEPENDS ${source}
-        VERBATIM)
-    set(${result} ${copy}.gz PARENT_SCOPE)
+if(UNIX)
+    find_program(EXTREMES_GZIP gzip REQUIRED)
+    function(extremes_compress source result)
+        get_filename_component(name ${source} NAME)
+        set(copy ${PROJECT_BINARY_DIR}/compressed/${name})
+        add_custom_command(OUTPUT ${copy}.gz
+            COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+            COMMAND ${EXTREMES_GZIP} -9nf ${copy}
+            DEPENDS ${source}
+            VERBATIM)
+        set(${result} ${copy}.gz PARENT_SCOPE)
+    endfunction()
+
+    extremes_compress(${PROJECT_SOURCE_DIR}/doc/maximum.3 maximum_page)
+    # minimum(3) is the same page.
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/compressed)
+    file(CREATE_LINK maximum.3.gz ${PROJECT_BINARY_DIR}/compressed/minimum.3.gz SYMBOLIC)
+    set(EXTREMES_LIBRARY_PAGES ${maximum_page} ${PROJECT_BINARY_DIR}/compressed/minimum.3.gz)
+    set(pages ${maximum_page})
+    if(EXTREMES_BUILD_PROGRAM)
+        extremes_compress(${PROJECT_SOURCE_DIR}/doc/extremes.1 EXTREMES_PROGRAM_PAGE)
+        list(APPEND pages ${EXTREMES_PROGRAM_PAGE})
+    endif()
+    add_custom_target(extremes_manual_pages ALL DEPENDS ${pages})
+endif()
+
+# When install strips the binaries, it also drops their .comment sections,
+# the compilers' names of the objects linked in, as Debian's dh_strip does:
+# for FILE below the prefix, in COMPONENT.
+function(extremes_install_drop_comments file component)
+    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_OBJCOPY)
+        return()
+    endif()
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()"
+        COMPONENT ${component} ${ARGN})
 endfunction()
 
-extremes_compress(${PROJECT_SOURCE_DIR}/doc/maximum.3 maximum_page)
-# minimum(3) is the same page.
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/compressed)
-file(CREATE_LINK maximum.3.gz ${PROJECT_BINARY_DIR}/compressed/minimum.3.gz SYMBOLIC)
-install(FILES ${maximum_page} ${PROJECT_BINARY_DIR}/compressed/minimum.3.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT development)
-set(pages ${maximum_page})
-if(EXTREMES_BUILD_PROGRAM)
-    extremes_compress(${PROJECT_SOURCE_DIR}/doc/extremes.1 program_page)
-    install(FILES ${program_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-    list(APPEND pages ${program_page})
+# One installed tree, its libraries in LIBDIR: each part in its own
+# component, or, with COMPONENT, all in that one and left out of a plain
+# install. PKGCONFIG is the prefix that extremes.pc names, or INSTALLED to
+# choose it at install time; README adds the README to the licence.
+function(extremes_install_tree)
+    cmake_parse_arguments(PARSE_ARGV 0 tree README "LIBDIR;PKGCONFIG;COMPONENT" "")
+    set(exclude "")
+    set(suffix "")
+    if(tree_COMPONENT)
+        set(exclude EXCLUDE_FROM_ALL)
+        set(suffix _${tree_COMPONENT})
+    endif()
+    foreach(part IN ITEMS program runtime development licence)
+        if(tree_COMPONENT)
+            set(${part} ${tree_COMPONENT})
+        else()
+            set(${part} ${part})
+        endif()
+    endforeach()
+    set(cmake_dir ${tree_LIBDIR}/cmake/extremes)
+    set(pkgconfig_dir ${tree_LIBDIR}/pkgconfig)
+    set(generated ${PROJECT_BINARY_DIR}/installed${suffix})
+
+    if(EXTREMES_BUILD_PROGRAM)
+        install(TARGETS extremes RUNTIME COMPONENT ${program} ${exclude})
+        extremes_install_drop_comments(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes>
+            ${program} ${exclude})
+    endif()
+    install(TARGETS extremes_shared EXPORT extremesTargets${suffix}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime} ${exclude}
+        LIBRARY DESTINATION ${tree_LIBDIR} COMPONENT ${runtime}
+            NAMELINK_COMPONENT ${development} ${exclude}
+            # A library is loaded, not run.
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+        ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
+        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+    # The same headers again, as both targets give them to their callers.
+    install(TARGETS extremes_static EXPORT extremesTargets${suffix}
+        ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
+        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+    extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_shared>
+        ${runtime} ${exclude})
+    extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_static>
+        ${development} ${exclude})
+    if(MINGW)
+        install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
+            DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude})
+    endif()
+
+    # The CMake package: extremes::static, extremes::shared, and
+    # extremes::extremes for the static library.
+    install(EXPORT extremesTargets${suffix}
+        FILE extremesTargets.cmake
+        NAMESPACE extremes::
+        DESTINATION ${cmake_dir}
+        COMPONENT ${development} ${exclude})
+    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/extremesConfig.cmake.in
+        ${generated}/extremesConfig.cmake
+        INSTALL_DESTINATION ${cmake_dir})
+    write_basic_package_version_file(${generated}/extremesConfigVersion.cmake
+        COMPATIBILITY SameMajorVersion)
+    install(FILES ${generated}/extremesConfig.cmake ${generated}/extremesConfigVersion.cmake
+        DESTINATION ${cmake_dir} COMPONENT ${development} ${exclude})
+
+    extremes_configure_pkgconfig(${tree_LIBDIR} ${generated}/extremes.pc.in)
+    extremes_relocatable_prefix(${pkgconfig_dir} relocatable)
+    if(tree_PKGCONFIG STREQUAL "INSTALLED")
+        # Under /usr or /usr/local the file names its real prefix, which
+        # pkg-config recognises: it then leaves the system's own folders
+        # out of the flags, rather than put them before another library's.
+        install(CODE "
+            set(extremes_pkgconfig_template [[${generated}/extremes.pc.in]])
+            set(extremes_pkgconfig_dir [[${pkgconfig_dir}]])
+            set(extremes_pkgconfig_relocatable [[${relocatable}]])
+            include([[${PROJECT_SOURCE_DIR}/cmake/install_pkgconfig.cmake]])"
+            COMPONENT ${development} ${exclude})
+    else()
+        set(pkgconfig_prefix ${relocatable})
+        configure_file(${generated}/extremes.pc.in ${generated}/extremes.pc @ONLY)
+        install(FILES ${generated}/extremes.pc
+            DESTINATION ${pkgconfig_dir} COMPONENT ${development} ${exclude})
+    endif()
+
+    set(documents ${PROJECT_SOURCE_DIR}/LICENSE)
+    if(tree_README)
+        list(APPEND documents ${PROJECT_SOURCE_DIR}/README.md)
+    endif()
+    install(FILES ${documents} DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
+    if(UNIX)
+        install(FILES ${EXTREMES_LIBRARY_PAGES}
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT ${development} ${exclude})
+        if(EXTREMES_BUILD_PROGRAM)
+            install(FILES ${EXTREMES_PROGRAM_PAGE}
+                DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${program} ${exclude})
+        endif()
+    endif()
+endfunction()
+
+extremes_install_tree(LIBDIR ${CMAKE_INSTALL_LIBDIR} PKGCONFIG INSTALLED)
+if(UNIX AND EXTREMES_PACKAGE)
+    extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive README)
 endif()
-add_custom_target(extremes_manual_pages ALL DEPENDS ${pages})

@@ -12,11 +12,13 @@
  */
 
 #define EXTREMES_VERSION_MAJOR 2
-#define EXTREMES_VERSION_MINOR 0
+#define EXTREMES_VERSION_MINOR 1
 #define EXTREMES_VERSION_PATCH 0
-#define EXTREMES_VERSION "2.0.0"
-/* MAJOR * 10000 + MINOR * 100 + PATCH, for comparisons in #if. */
-#define EXTREMES_VERSION_NUMBER 20000
+/* The same as a string; the build checks that it matches the parts. */
+#define EXTREMES_VERSION "2.1.0"
+/* 20100 for 2.1.0, for comparisons in #if. */
+#define EXTREMES_VERSION_NUMBER                                                                    \
+    (EXTREMES_VERSION_MAJOR * 10000 + EXTREMES_VERSION_MINOR * 100 + EXTREMES_VERSION_PATCH)
 
 /*
  * EXTREMES_API marks the library's interface: an export while the shared

@@ -2,28 +2,40 @@
 # SPDX-License-Identifier: MIT
 """Checks that each package holds what it is for and nothing else: the Linux
 archive and the Windows zip everything that is installed, each Debian
-package its own part of it.
+package its own part of it. Also that folders are 0755, files 0644 and
+programs 0755 whatever the umask they were built under, and that whatever
+names the version says the header's.
 
     package_contents.py PACKAGE...
 """
 
+import gzip
 import io
 import re
 import sys
 import tarfile
 import zipfile
+from dataclasses import dataclass
 from pathlib import Path
 
-LIB = r"lib/(?:[^/]+/)?"  # Debian's multiarch folder, where there is one
-CMAKE_PACKAGE = [LIB + r"cmake/extremes/extremesConfig\.cmake",
-                 LIB + r"cmake/extremes/extremesConfigVersion\.cmake",
-                 LIB + r"cmake/extremes/extremesTargets(?:-\w+)?\.cmake"]
-HEADERS = [r"include/extremes\.h", r"include/extremes\.hpp"]
-DEVELOPMENT = HEADERS + CMAKE_PACKAGE + [
-    LIB + r"libextremes\.a", LIB + r"libextremes\.so", LIB + r"pkgconfig/extremes\.pc",
-    r"share/man/man3/maximum\.3\.gz", r"share/man/man3/minimum\.3\.gz"]
-PROGRAM = [r"bin/extremes", r"share/man/man1/extremes\.1\.gz"]
-RUNTIME = [LIB + r"libextremes\.so\.\d+", LIB + r"libextremes\.so\.\d+\.\d+\.\d+"]
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import binary_interface  # noqa: E402
+
+HEADER = Path(__file__).resolve().parent.parent / "include" / "extremes.h"
+
+
+def contents(lib):
+    """The paths of each part of the installed tree, libraries in LIB."""
+    cmake_package = [lib + r"cmake/extremes/extremesConfig\.cmake",
+                     lib + r"cmake/extremes/extremesConfigVersion\.cmake",
+                     lib + r"cmake/extremes/extremesTargets(?:-\w+)?\.cmake"]
+    headers = [r"include/extremes\.h", r"include/extremes\.hpp"]
+    development = headers + cmake_package + [
+        lib + r"libextremes\.a", lib + r"libextremes\.so", lib + r"pkgconfig/extremes\.pc",
+        r"share/man/man3/maximum\.3\.gz", r"share/man/man3/minimum\.3\.gz"]
+    program = [r"bin/extremes", r"share/man/man1/extremes\.1\.gz"]
+    runtime = [lib + r"libextremes\.so\.\d+", lib + r"libextremes\.so\.\d+\.\d+\.\d+"]
+    return headers, cmake_package, development, program, runtime
 
 
 def debian_files(package):
@@ -31,23 +43,38 @@ def debian_files(package):
     return [doc + "copyright", doc + r"changelog\.gz"]
 
 
+LICENCE = [r"share/doc/extremes/LICENSE"]
+HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
+# Debian's multiarch folder.
+_, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
+
 # A package's kind, by its file name, and the paths it holds, as patterns of
 # whole paths below its top folder.
+VERSION = r"(\d+\.\d+\.\d+)"
 KINDS = [
-    (r"extremes-[\d.]+-Linux\.tar\.gz",
-     PROGRAM + RUNTIME + DEVELOPMENT + [r"share/doc/extremes/LICENSE"]),
-    (r"extremes-[\d.]+-win64\.zip",
-     HEADERS + CMAKE_PACKAGE + [
+    (rf"extremes-{VERSION}-Linux\.tar\.gz",
+     PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + [r"share/doc/extremes/README\.md"]),
+    (rf"extremes-{VERSION}-win64\.zip",
+     HEADERS + CMAKE_PACKAGE + LICENCE + [
          r"bin/extremes\.exe", r"bin/extremes\.dll", r"lib/libextremes\.a",
-         r"lib/libextremes\.dll\.a", r"lib/extremes\.lib", r"lib/pkgconfig/extremes\.pc",
-         r"share/doc/extremes/LICENSE"]),
-    (r"extremes_[\d.]+_\w+\.deb",
+         r"lib/libextremes\.dll\.a", r"lib/extremes\.lib", r"lib/pkgconfig/extremes\.pc"]),
+    (rf"extremes_{VERSION}_\w+\.deb",
      ["usr/" + path for path in PROGRAM + debian_files("extremes")]),
-    (r"libextremes\d+_[\d.]+_\w+\.deb",
-     ["usr/" + path for path in RUNTIME + debian_files(r"libextremes\d+")]),
-    (r"libextremes-dev_[\d.]+_\w+\.deb",
-     ["usr/" + path for path in DEVELOPMENT + debian_files("libextremes-dev")]),
+    (rf"libextremes\d+_{VERSION}_\w+\.deb",
+     ["usr/" + path for path in DEBIAN_RUNTIME + debian_files(r"libextremes\d+")]),
+    (rf"libextremes-dev_{VERSION}_\w+\.deb",
+     ["usr/" + path for path in DEBIAN_DEVELOPMENT + debian_files("libextremes-dev")]),
 ]
+# What is run, rather than read or loaded.
+PROGRAMS = re.compile(r"(?:usr/)?bin/[^/]+")
+
+
+@dataclass
+class Entry:
+    path: str  # below the package's top folder
+    kind: str  # "file", "folder" or "link"
+    mode: int  # None where the package keeps none
+    data: bytes
 
 
 def ar_members(data):
@@ -62,50 +89,135 @@ def ar_members(data):
     return members
 
 
-def files(package):
-    """The paths of the files and links that a package holds."""
+def tar_entries(packed):
+    for member in packed:
+        kind = "folder" if member.isdir() else "link" if member.issym() else "file"
+        data = packed.extractfile(member).read() if member.isfile() else b""
+        yield Entry(member.name, kind, member.mode, data)
+
+
+def below_top(entries):
+    """The entries below the top folder: the archive's own, or the root's "./"."""
+    for entry in entries:
+        if "/" in entry.path.rstrip("/"):
+            entry.path = entry.path.rstrip("/").split("/", 1)[1]
+            yield entry
+
+
+def read_package(package):
+    """The package's entries, and a Debian package's control files."""
     if package.suffix == ".zip":
         with zipfile.ZipFile(package) as packed:
-            names = [name for name in packed.namelist() if not name.endswith("/")]
-    elif package.suffix == ".deb":
-        data = next(member for name, member in ar_members(package.read_bytes()).items()
-                    if name.startswith("data.tar"))
-        with tarfile.open(fileobj=io.BytesIO(data)) as packed:
-            names = [member.name for member in packed if not member.isdir()]
-    else:
-        with tarfile.open(package) as packed:
-            names = [member.name for member in packed if not member.isdir()]
-    # Below the top folder: the archive's own, or the root's "./".
-    return [name.split("/", 1)[1] for name in names if "/" in name]
+            entries = [Entry(info.filename, "folder" if info.is_dir() else "file", None,
+                             packed.read(info)) for info in packed.infolist()]
+        return list(below_top(entries)), []
+    if package.suffix == ".deb":
+        members = ar_members(package.read_bytes())
+        tars = {name.split(".")[0]: tarfile.open(fileobj=io.BytesIO(member))
+                for name, member in members.items() if name.startswith(("data.", "control."))}
+        control = list(below_top(tar_entries(tars["control"])))
+        return list(below_top(tar_entries(tars["data"]))), control
+    with tarfile.open(package) as packed:
+        return list(below_top(tar_entries(packed))), []
 
 
-def problems(package):
+def header_version():
+    parts = dict(re.findall(r"^#define EXTREMES_VERSION_(MAJOR|MINOR|PATCH) (\d+)$",
+                            HEADER.read_text(), re.MULTILINE))
+    return ".".join(parts[part] for part in ("MAJOR", "MINOR", "PATCH"))
+
+
+def content_problems(entries, expected):
+    found = [entry.path for entry in entries if entry.kind != "folder"]
+    for pattern in expected:
+        if not any(pattern.fullmatch(name) for name in found):
+            yield f"has nothing that matches {pattern.pattern}"
+    for name in found:
+        if not any(pattern.fullmatch(name) for pattern in expected):
+            yield f"has {name}, which it should not"
+
+
+def mode_problems(entries, control):
+    for entry in entries + control:
+        if entry.mode is None or entry.kind == "link":
+            continue
+        wanted = 0o755 if entry.kind == "folder" or PROGRAMS.fullmatch(entry.path) else 0o644
+        if entry.mode != wanted:
+            yield f"has {entry.path} with mode {entry.mode:04o}, not {wanted:04o}"
+
+
+def version_problems(entries, control, version):
+    """What names another version than VERSION."""
+    said = re.escape(version)
+    expectations = [
+        (r"include/extremes\.h", rf'^#define EXTREMES_VERSION "{said}"$'),
+        (r".*/extremes\.pc", rf"^Version: {said}$"),
+        (r".*/extremesConfigVersion\.cmake", rf'^set\(PACKAGE_VERSION "{said}"\)$'),
+        (r"(?:.*/)?share/man/man\d/[^/]+\.gz", rf'^\.TH .* "extremes {said}" '),
+        (r".*/changelog\.gz", rf"\Aextremes \({said}\) "),
+        (r"control", rf"^Version: {said}$"),
+    ]
+    for entry in entries + control:
+        if entry.kind != "file":
+            continue
+        if re.fullmatch(r".*\.so\.\d+\.\d+\.\d+", entry.path) and \
+                not entry.path.endswith(f".so.{version}"):
+            yield f"has {entry.path}, not version {version}"
+        for path, line in expectations:
+            if re.fullmatch(path, entry.path):
+                text = entry.data
+                if entry.path.endswith(".gz"):
+                    text = gzip.decompress(text)
+                if not re.search(line, text.decode(), re.MULTILINE):
+                    yield f"has {entry.path}, which does not say version {version}"
+
+
+def symbols_problems(entries, control):
+    """A Debian symbols file lists the shared library's exports, no more, no less."""
+    symbols = next((entry for entry in control if entry.path == "symbols"), None)
+    libraries = [entry for entry in entries
+                 if entry.kind == "file" and re.fullmatch(r".*\.so\.\d+\.\d+\.\d+", entry.path)]
+    if not libraries:
+        return
+    if symbols is None:
+        yield "has no symbols file"
+        return
+    listed = set(re.findall(r"^ (\S+)@Base ", symbols.data.decode(), re.MULTILINE))
+    exports = binary_interface.read_elf(libraries[0].data).exports
+    if listed != exports:
+        yield f"lists the symbols {sorted(listed)}, but the library exports {sorted(exports)}"
+
+
+def problems(package, version):
     for kind, expected in KINDS:
-        if re.fullmatch(kind, package.name):
+        match = re.fullmatch(kind, package.name)
+        if match:
             patterns = [re.compile(path) for path in expected]
             break
     else:
         yield "not a kind of package that this check knows"
         return
-    found = files(package)
-    for pattern in patterns:
-        if not any(pattern.fullmatch(name) for name in found):
-            yield f"has nothing that matches {pattern.pattern}"
-    for name in found:
-        if not any(pattern.fullmatch(name) for pattern in patterns):
-            yield f"has {name}, which it should not"
+    if match.group(1) != version:
+        yield f"is version {match.group(1)}, not {version}"
+    entries, control = read_package(package)
+    yield from content_problems(entries, patterns)
+    yield from mode_problems(entries, control)
+    yield from version_problems(entries, control, version)
+    if package.suffix == ".deb":
+        yield from symbols_problems(entries, control)
 
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    version = header_version()
     failed = False
     for package in map(Path, sys.argv[1:]):
-        found = list(problems(package))
+        found = list(problems(package, version))
         for problem in found:
             print(f"{package.name}: {problem}")
         if not found:
-            print(f"{package.name}: complete")
+            print(f"{package.name}: complete, version {version}")
         failed = failed or bool(found)
     sys.exit(1 if failed else 0)
 

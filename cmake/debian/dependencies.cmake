@@ -1,10 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Read by cpack for each generator. For the Debian packages, the shared
-# library's package depends on what dpkg-shlibdeps finds that the library
-# needs, as CPack's own SHLIBDEPS would find it.
-if(NOT CPACK_GENERATOR STREQUAL "DEB")
-    return()
-endif()
+# Read by cpack for the Debian packages: the shared library's package
+# depends on what dpkg-shlibdeps finds that the library needs, as CPack's
+# own SHLIBDEPS would find it.
 include(${CPACK_EXTREMES_DEBIAN_DIR}/library.cmake)
 # dpkg-shlibdeps wants to run in a source package's folder, and warns that
 # the library is not in a package's yet.

@@ -44,18 +44,27 @@ package, the pkg-config file and the manual page.")
 # The shared library's package declares its library in a shlibs file and
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
-# Debian no longer wants; so both files are made here, and the package's
+# Debian no longer wants; so these files are made here, and the package's
 # dependencies are found at packaging time (cmake/debian/dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${debian_dir}/shlibs
     "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${PROJECT_VERSION})\n")
+# The symbols file: each function the library exports, with the version
+# that brought it, so that a caller depends on no newer library than it
+# needs. A function added to the library is added here.
+file(WRITE ${debian_dir}/symbols
+"libextremes.so.${PROJECT_VERSION_MAJOR} ${library_package} #MINVER#
+* Build-Depends-Package: libextremes-dev
+ maximum@Base 2.0.0
+ minimum@Base 2.0.0
+")
 file(WRITE ${debian_dir}/triggers "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${debian_dir}/shlibs ${debian_dir}/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${debian_dir}/shlibs ${debian_dir}/symbols ${debian_dir}/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 file(GENERATE OUTPUT ${debian_dir}/library.cmake
     CONTENT "set(EXTREMES_SHARED_LIBRARY [[$<TARGET_FILE:extremes_shared>]])\n")
 set(CPACK_EXTREMES_DEBIAN_DIR ${debian_dir})
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/debian/dependencies.cmake)
 
 # Each package's copyright file, the licence with Debian's header, and its
 # changelog. They are installed only into the Debian packages: the archives
@@ -77,10 +86,6 @@ License: Expat
 ${licence}
 ")
 
-file(STRINGS cmake/debian/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^extremes \\(${PROJECT_VERSION}\\) ")
-    message(FATAL_ERROR "cmake/debian/changelog has no entry for ${PROJECT_VERSION} at the top")
-endif()
 extremes_compress(${PROJECT_SOURCE_DIR}/cmake/debian/changelog changelog)
 add_custom_target(extremes_debian_changelog ALL DEPENDS ${changelog})
 

@@ -1,0 +1,15 @@
+# SPDX-License-Identifier: MIT
+# Makes the generic archive NAME.tar.gz in OUTPUT with the build's CPack
+# configuration, and unpacks it there, into OUTPUT/NAME:
+#
+#   cmake -DCPACK=... -DBUILD=... -DOUTPUT=... -DNAME=... -P unpack_archive.cmake
+file(REMOVE_RECURSE ${OUTPUT})
+execute_process(COMMAND ${CPACK} -G TGZ --config ${BUILD}/CPackConfig.cmake -B ${OUTPUT}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+if(NOT EXISTS ${OUTPUT}/${NAME}.tar.gz)
+    message(FATAL_ERROR "CPack made no ${NAME}.tar.gz")
+endif()
+# The files take the time of unpacking, not the package's (its changelog's),
+# which may still be ahead of the clock on the day of a release, and would
+# keep a build re-running CMake.
+file(ARCHIVE_EXTRACT INPUT ${OUTPUT}/${NAME}.tar.gz DESTINATION ${OUTPUT} TOUCH)
