@@ -24,7 +24,8 @@
 class native_input {
 public:
     explicit native_input(native_handle stream) noexcept;
-    ~native_input();
+    // Where the platform has nothing to release, trivial all the same.
+    ~native_input();  // NOLINT(performance-trivially-destructible)
     native_input(const native_input&) = delete;
     native_input& operator=(const native_input&) = delete;
 
@@ -45,7 +46,7 @@ public:
     // the end of input or on an error.
     std::size_t read(std::span<char> into) noexcept;
     // A stream with a position is set back by `count` characters.
-    void seek_back(std::size_t count) noexcept;
+    void seek_back(std::size_t count) const noexcept;
     // Once the reading has ended, whose last span was `last`.
     void finish(std::string_view last, std::span<char> scratch) noexcept;
 

@@ -191,7 +191,7 @@ std::size_t native_input::read(std::span<char> into) noexcept {
     return count_of(read_some(state_.fd, into));
 }
 
-void native_input::seek_back(std::size_t count) noexcept {
+void native_input::seek_back(std::size_t count) const noexcept {
     if (state_.how == access::file && count > 0) {
         ::lseek(state_.fd, -static_cast<off_t>(count), SEEK_CUR);
     }

@@ -102,6 +102,10 @@ native_input::~native_input() = default;
 
 bool native_input::peeks() const noexcept { return state_.how == access::pipe; }
 
+// The primitives are not const here although nothing of the state changes:
+// the interface is the POSIX one too, where they change how the stream is
+// read.
+// NOLINTBEGIN(readability-make-member-function-const)
 std::size_t native_input::peek(std::span<char> into) noexcept {
     for (;;) {
         DWORD got = 0;
@@ -143,7 +147,7 @@ std::size_t native_input::read(std::span<char> into) noexcept {
     return read_some(state_.handle, into.data(), into.size());
 }
 
-void native_input::seek_back(std::size_t count) noexcept {
+void native_input::seek_back(std::size_t count) const noexcept {
     if (state_.how == access::file && count > 0) {
         LARGE_INTEGER back{};
         back.QuadPart = -static_cast<LONGLONG>(count);
@@ -162,6 +166,8 @@ void native_input::finish(std::string_view last, std::span<char> scratch) noexce
         last = {scratch.data(), read_some(state_.handle, scratch.data(), scratch.size())};
     }
 }
+
+// NOLINTEND(readability-make-member-function-const)
 
 void write_all(native_handle stream, std::string_view bytes) noexcept {
     while (!bytes.empty()) {
