@@ -4,9 +4,11 @@
 that pkg-config gives for the installed extremes.pc, checks which library
 it was linked to, and runs it.
 
-    pkg_config_caller.py --shared|--static PKGCONFIG_DIR LIBRARY_DIR CC [EMULATOR...]
+    pkg_config_caller.py --shared|--static [--flags=FLAGS] PKGCONFIG_DIR LIBRARY_DIR CC [EMULATOR...]
 
-LIBRARY_DIR holds the shared library as programs load it. With an emulator
+LIBRARY_DIR holds the shared library as programs load it. FLAGS are the
+compiler's flags that the library was built with (a sanitizer's, say), as
+one shell-quoted string. With an emulator
 (wine), the caller is a Windows program, and the DLLs there are put beside
 it, where Windows looks for them.
 """
@@ -43,6 +45,7 @@ def main():
     kind = parser.add_mutually_exclusive_group(required=True)
     kind.add_argument("--shared", dest="static", action="store_false")
     kind.add_argument("--static", action="store_true")
+    parser.add_argument("--flags", default="")
     parser.add_argument("pkgconfig_dir", type=Path)
     parser.add_argument("library_dir", type=Path)
     parser.add_argument("cc")
@@ -52,7 +55,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         caller = Path(folder) / ("caller.exe" if options.emulator else "caller")
         command = [options.cc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
-                   str(CALLER), *flags, "-o", str(caller)]
+                   *shlex.split(options.flags), str(CALLER), *flags, "-o", str(caller)]
         if options.static:
             command.append("-static")
         print(shlex.join(command))
