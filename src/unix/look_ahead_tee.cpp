@@ -27,17 +27,6 @@ bool read_exactly(int fd, char* into, std::size_t size) noexcept {
     return true;
 }
 
-// After a tee of nothing: whether the pipe still has a writer. Waits until
-// it has input or has none left.
-bool still_written(int fd) noexcept {
-    pollfd ready{fd, POLLIN, 0};
-    int result = 0;
-    do {
-        result = ::poll(&ready, 1, -1);
-    } while (result < 0 && errno == EINTR);
-    return result > 0 && (ready.revents & POLLIN) != 0;
-}
-
 }  // namespace
 
 namespace look_ahead {
@@ -82,9 +71,10 @@ ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept {
         if (got > 0) {
             return read_exactly(own.read, into.data(), static_cast<std::size_t>(got)) ? got : -1;
         }
-        // Nothing is the end only when no writer is left: another reader may
-        // have emptied the pipe between tee's wait and its copy.
-        if (!still_written(fd)) {
+        // Nothing is the end only when no writer is left (hung up with
+        // nothing to read): another reader may have emptied the pipe between
+        // tee's wait and its copy. Otherwise wait for input and look again.
+        if ((wait_for(fd, POLLIN) & POLLIN) == 0) {
             return 0;
         }
     }

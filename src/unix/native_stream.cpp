@@ -56,6 +56,14 @@ bool set_peek_offset(int fd, int offset) noexcept {
 #endif
 }
 
+// Consumes the message that a read has begun, and leaves the socket's peek
+// offset as it was found.
+void consume_message(native_state& state) noexcept {
+    ::recv(state.fd, nullptr, 0, MSG_DONTWAIT);
+    set_peek_offset(state.fd, -1);
+    state.message_rest = 0;
+}
+
 // A message is read whole, however long: one that does not fit in `into` is
 // peeked at in parts, through a peek offset of the program's own, and
 // consumed after its last part.
@@ -67,12 +75,11 @@ std::size_t read_message(native_state& state, std::span<char> into) noexcept {
     if (state.message_rest > 0) {
         const std::size_t got =
             count_of(receive(std::min(state.message_rest, into.size()), MSG_PEEK));
-        state.message_rest = got > 0 ? state.message_rest - got : 0;
-        if (state.message_rest == 0) {
-            // The message has been seen whole: consume it, and leave the
-            // socket's peek offset as it was found.
-            ::recv(state.fd, nullptr, 0, MSG_DONTWAIT);
-            set_peek_offset(state.fd, -1);
+        // Seen whole, or the socket failed.
+        if (got == 0 || got == state.message_rest) {
+            consume_message(state);
+        } else {
+            state.message_rest -= got;
         }
         return got;
     }
@@ -150,9 +157,6 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
 }
 
 bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
-    if (count == 0) {
-        return true;
-    }
     if (state_.how == access::socket) {
         // What peek showed is there, unless another reader took it: then
         // what is left is taken without waiting, and the rest read as it
@@ -201,9 +205,7 @@ void native_input::finish(std::string_view /*last*/, std::span<char> /*scratch*/
     // A message of which only a part was read is consumed whole, as a read
     // would have consumed it.
     if (state_.message_rest > 0) {
-        ::recv(state_.fd, nullptr, 0, MSG_DONTWAIT);
-        set_peek_offset(state_.fd, -1);
-        state_.message_rest = 0;
+        consume_message(state_);
     }
     look_ahead::close(state_.look_ahead);
 }

@@ -8,14 +8,15 @@
 #include <sys/types.h>
 
 // Waits until `fd` is ready for `events`, or has hung up or failed, which the
-// next call on it then reports; retried when a signal interrupts it.
-inline bool wait_for(int fd, short events) noexcept {
+// next call on it then reports; retried when a signal interrupts it. Returns
+// what poll found (POLLIN, POLLHUP, ...), 0 if it failed.
+inline short wait_for(int fd, short events) noexcept {
     pollfd ready{fd, events, 0};
     int result = 0;
     do {
         result = ::poll(&ready, 1, -1);
     } while (result < 0 && errno == EINTR);
-    return result > 0;
+    return result > 0 ? ready.revents : short{0};
 }
 
 // Runs `call` until it is neither interrupted by a signal nor would block:
@@ -31,7 +32,7 @@ ssize_t until_done(int fd, short events, Call call) noexcept {
         if (errno == EINTR) {
             continue;
         }
-        if (events == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !wait_for(fd, events)) {
+        if (events == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || wait_for(fd, events) == 0) {
             return -1;
         }
     }

@@ -41,20 +41,6 @@ DWORD read_some(HANDLE handle, char* into, std::size_t size) noexcept {
     return 0;
 }
 
-// Reads exactly `size` characters that are known to be there; false if the
-// stream fails first.
-bool read_exactly(HANDLE handle, char* into, std::size_t size) noexcept {
-    while (size > 0) {
-        const DWORD got = read_some(handle, into, size);
-        if (got == 0) {
-            return false;
-        }
-        into += got;
-        size -= got;
-    }
-    return true;
-}
-
 // Whether the pipe can be peeked into. A pipe that is not the system's own
 // (wine's wrapping of a Unix pipe) refuses; one whose writer has gone is
 // still a pipe, at its end.
@@ -134,11 +120,11 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
 
 bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
     while (count > 0) {
-        const std::size_t part = std::min(count, scratch.size());
-        if (!read_exactly(state_.handle, scratch.data(), part)) {
+        const DWORD got = read_some(state_.handle, scratch.data(), std::min(count, scratch.size()));
+        if (got == 0) {
             return false;
         }
-        count -= part;
+        count -= got;
     }
     return true;
 }

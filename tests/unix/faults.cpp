@@ -75,6 +75,18 @@ ssize_t failed_take() noexcept {
     return 0;
 }
 
+// Before the first take: what was peeked is gone, taken by another reader.
+void steal_once(int fd, std::size_t size) noexcept {
+    static bool stolen = false;
+    if (active() != fault::stolen || stolen) {
+        return;
+    }
+    static char taken[65536];
+    next<ssize_t(int, void*, std::size_t)>("read")(fd, taken,
+                                                   size < sizeof taken ? size : sizeof taken);
+    stolen = true;
+}
+
 void ignore(int /*signal*/) noexcept {}
 
 [[gnu::constructor]] void start_timer() noexcept {
@@ -102,12 +114,8 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     if (take_fault() && (flags & MSG_PEEK) == 0) {
         return failed_take();
     }
-    static bool stolen = false;
-    if (active() == fault::stolen && (flags & MSG_PEEK) == 0 && !stolen) {
-        static char taken[65536];
-        next<ssize_t(int, void*, std::size_t)>("read")(fd, taken,
-                                                       size < sizeof taken ? size : sizeof taken);
-        stolen = true;
+    if ((flags & MSG_PEEK) == 0) {
+        steal_once(fd, size);
     }
     return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
 }
@@ -132,14 +140,7 @@ ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::si
     if (take_fault()) {
         return failed_take();
     }
-    static bool stolen = false;
-    if (active() == fault::stolen && !stolen) {
-        // What was peeked is gone, taken by another reader, once.
-        static char taken[65536];
-        next<ssize_t(int, void*, std::size_t)>("read")(from, taken,
-                                                       size < sizeof taken ? size : sizeof taken);
-        stolen = true;
-    }
+    steal_once(from, size);
     return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
         from, from_offset, to, to_offset, limited(size), flags);
 }
