@@ -129,11 +129,16 @@ function(extremes_install_tree)
             # A library is loaded, not run.
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        # The header's folder as a plain include directory too: the file
+        # set reaches callers through CMake 3.23 and newer only, not older
+        # ones nor Meson's reading of the package.
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     # The same headers again, as both targets give them to their callers.
     install(TARGETS extremes_static EXPORT extremesTargets${suffix}
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_shared>
         ${runtime} ${exclude})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_static>

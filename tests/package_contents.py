@@ -173,7 +173,8 @@ def version_problems(entries, control, version):
 
 
 def symbols_problems(entries, control):
-    """A Debian symbols file lists the shared library's exports, no more, no less."""
+    """A Debian symbols file lists the shared library's exports, no more, no less,
+    and shlibs asks for the version of the newest."""
     symbols = next((entry for entry in control if entry.path == "symbols"), None)
     libraries = [entry for entry in entries
                  if entry.kind == "file" and re.fullmatch(r".*\.so\.\d+\.\d+\.\d+", entry.path)]
@@ -182,10 +183,17 @@ def symbols_problems(entries, control):
     if symbols is None:
         yield "has no symbols file"
         return
-    listed = set(re.findall(r"^ (\S+)@Base ", symbols.data.decode(), re.MULTILINE))
+    listed = dict(re.findall(r"^ (\S+)@Base (\S+)$", symbols.data.decode(), re.MULTILINE))
     exports = binary_interface.read_elf(libraries[0].data).exports
-    if listed != exports:
+    if set(listed) != exports:
         yield f"lists the symbols {sorted(listed)}, but the library exports {sorted(exports)}"
+    # A caller that shlibs alone describes needs the newest of the functions.
+    shlibs = next((entry for entry in control if entry.path == "shlibs"), None)
+    newest = max(listed.values(), key=lambda version: tuple(map(int, version.split("."))),
+                 default=None)
+    wanted = rf"^libextremes \d+ \S+ \(>= {re.escape(newest or '')}\)$"
+    if shlibs is None or not re.search(wanted, shlibs.data.decode(), re.MULTILINE):
+        yield f"has no shlibs file that asks for {newest}, the newest symbol's version"
 
 
 def problems(package, version):

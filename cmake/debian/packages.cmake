@@ -47,17 +47,26 @@ package, the pkg-config file and the manual page.")
 # Debian no longer wants; so these files are made here, and the package's
 # dependencies are found at packaging time (cmake/debian/dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
+# Each function that the library exports, with the version that brought it,
+# so that a caller depends on no newer library than it needs; a function
+# added to the library is added here. The symbols file lists them, and
+# shlibs asks for the newest of their versions.
+set(library_exports maximum 2.0.0 minimum 2.0.0)
+set(symbols "")
+set(abi_version 0)
+while(library_exports)
+    list(POP_FRONT library_exports function version)
+    string(APPEND symbols " ${function}@Base ${version}\n")
+    if(version VERSION_GREATER abi_version)
+        set(abi_version ${version})
+    endif()
+endwhile()
 file(WRITE ${debian_dir}/shlibs
-    "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${PROJECT_VERSION})\n")
-# The symbols file: each function the library exports, with the version
-# that brought it, so that a caller depends on no newer library than it
-# needs. A function added to the library is added here.
+    "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${abi_version})\n")
 file(WRITE ${debian_dir}/symbols
 "libextremes.so.${PROJECT_VERSION_MAJOR} ${library_package} #MINVER#
 * Build-Depends-Package: libextremes-dev
- maximum@Base 2.0.0
- minimum@Base 2.0.0
-")
+${symbols}")
 file(WRITE ${debian_dir}/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     ${debian_dir}/shlibs ${debian_dir}/symbols ${debian_dir}/triggers)
