@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Checks that each package holds what it is for and nothing else: the Linux
 archive and the Windows zip everything that is installed, each Debian
-package its own part of it. Also that folders are 0755, files 0644 and
+package its own part of it, each -dbgsym package and the Windows debug
+archive the debug information of the binaries. Also that folders are 0755, files 0644 and
 programs 0755 whatever the umask they were built under, and that whatever
 names the version says the header's.
 
@@ -48,6 +49,9 @@ HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
 # Debian's multiarch folder.
 _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
 
+# A binary's debug information, by its build ID.
+DEBUG_FILE = r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]{38}\.debug"
+
 # A package's kind, by its file name, and the paths it holds, as patterns of
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
@@ -64,6 +68,11 @@ KINDS = [
      ["usr/" + path for path in DEBIAN_RUNTIME + debian_files(r"libextremes\d+")]),
     (rf"libextremes-dev_{VERSION}_\w+\.deb",
      ["usr/" + path for path in DEBIAN_DEVELOPMENT + debian_files("libextremes-dev")]),
+    (rf"extremes-dbgsym_{VERSION}_\w+\.deb",
+     [DEBUG_FILE] + ["usr/" + path for path in debian_files("extremes-dbgsym")]),
+    (rf"libextremes\d+-dbgsym_{VERSION}_\w+\.deb",
+     [DEBUG_FILE] + ["usr/" + path for path in debian_files(r"libextremes\d+-dbgsym")]),
+    (rf"extremes-{VERSION}-win64-debug\.zip", [r"bin/extremes\.exe", r"bin/extremes\.dll"]),
 ]
 # What is run, rather than read or loaded.
 PROGRAMS = re.compile(r"(?:usr/)?bin/[^/]+")

@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The Debian packages that `cpack -G DEB` makes, one for each component:
-# extremes, libextremes<major> and libextremes-dev, lintian-clean.
+# extremes, libextremes<major> and libextremes-dev, with extremes-dbgsym and
+# libextremes<major>-dbgsym, lintian-clean.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL runtime development runtime_dbgsym)
 if(EXTREMES_BUILD_PROGRAM)
-    list(PREPEND CPACK_COMPONENTS_ALL program)
+    list(PREPEND CPACK_COMPONENTS_ALL program program_dbgsym)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Each package's description starts with a synopsis of its own, before
@@ -40,6 +41,19 @@ the greatest and the least of three int values.
 This package holds what building against the library needs: the header
 extremes.h, the static library, the link to the shared library, the CMake
 package, the pkg-config file and the manual page.")
+
+# The debug symbols of the program and of the shared library, each in the
+# package <package>-dbgsym of Debian's own: cmake/debug_info.cmake.
+foreach(component IN ITEMS program runtime)
+    string(TOUPPER ${component} name)
+    set(package ${CPACK_DEBIAN_${name}_PACKAGE_NAME})
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_NAME ${package}-dbgsym)
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_SECTION debug)
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_DEPENDS "${package} (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_${name}_DBGSYM_DESCRIPTION "debug symbols for ${package}
+This package holds the debug information of the binaries in ${package},
+which debuggers find by the binaries' build IDs.")
+endforeach()
 
 # The shared library's package declares its library in a shlibs file and
 # has the system run ldconfig through a trigger. CPack would do the first
