@@ -6,12 +6,28 @@
 # files that debuggers find by the binary's build ID; on Windows, in the
 # archive extremes-<version>-win64-debug.zip, of the binaries as linked.
 
-# On Windows, TARGET is stripped when linked in the configuration that is
-# shipped, RelWithDebInfo, and kept as linked in debug/bin of the build tree
-# first. Its PE header keeps the time 0 of a link without a time stamp,
-# which strip would otherwise set to the time of stripping.
-function(extremes_split_debug_info target)
-    if(NOT MINGW)
+# TARGET's debug information names its sources relative to the source
+# tree, and the build tree as ".", so that it is the same wherever the
+# sources and the build are: as the binaries' build IDs, which it counts in.
+# On Windows, TARGET is then stripped when linked in the configuration that
+# is shipped, RelWithDebInfo, and kept as linked in debug/bin of the build
+# tree first; its PE header keeps the time 0 of a link without a time
+# stamp, which strip would otherwise set to the time of stripping.
+function(extremes_keep_debug_info target)
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language IN ITEMS C CXX)
+        extremes_compiler_style(${language} style)
+        if(language IN_LIST languages AND style STREQUAL "GNU")
+            # The last that matches a path is the one taken: the build tree
+            # may be inside the source tree.
+            set(maps -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+            target_compile_options(${target} PRIVATE
+                "$<$<COMPILE_LANGUAGE:${language}>:${maps}>")
+        endif()
+    endforeach()
+    get_target_property(type ${target} TYPE)
+    if(NOT MINGW OR type STREQUAL "STATIC_LIBRARY")
         return()
     endif()
     add_custom_command(TARGET ${target} POST_BUILD
