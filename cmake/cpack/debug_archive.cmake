@@ -27,11 +27,9 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
 else()
     set(epoch ${CPACK_EXTREMES_CHANGELOG_EPOCH})
 endif()
-set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-string(TIMESTAMP time "%Y-%m-%d %H:%M:%S UTC" UTC)
 set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.zip)
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip "--mtime=${time}"
-        -- ${entries}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
+        ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip -- ${entries}
     WORKING_DIRECTORY ${stage}
     COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "- package: ${archive} generated.")
