@@ -59,7 +59,7 @@ endforeach()
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
 # Debian no longer wants; so these files are made here, and the package's
-# dependencies are found at packaging time (cmake/debian/dependencies.cmake).
+# dependencies are found at packaging time (cmake/cpack/debian_dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 # Each function that the library exports, with the version that brought it,
 # so that a caller depends on no newer library than it needs; a function

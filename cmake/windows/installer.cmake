@@ -4,9 +4,9 @@
 # program and the licence are always installed; the DLL, and the header
 # with the libraries for building against it, are components to choose.
 #
-# The optimised builds are stripped when linked (cmake/mingw-w64-x86_64.cmake,
-# cmake/debug_info.cmake): strip at install would write the time into the
-# PE header.
+# The optimised builds are stripped when linked
+# (cmake/toolchains/mingw-w64-x86_64.cmake, cmake/debug_info.cmake): strip
+# at install would write the time into the PE header.
 set(CPACK_STRIP_FILES OFF)
 if(NOT EXTREMES_BUILD_PROGRAM)
     return()
