@@ -7,8 +7,8 @@
 # archive extremes-<version>-win64-debug.zip, of the binaries as linked.
 
 # TARGET's debug information names its sources relative to the source
-# tree, and the build tree as ".", so that it is the same wherever the
-# sources and the build are: as the binaries' build IDs, which it counts in.
+# tree, and the build tree as ".": it, and with it the binaries' build IDs,
+# are then the same wherever the sources and the build are.
 # On Windows, TARGET is then stripped when linked in the configuration that
 # is shipped, RelWithDebInfo, and kept as linked in debug/bin of the build
 # tree first; its PE header keeps the time 0 of a link without a time
