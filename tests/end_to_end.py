@@ -12,8 +12,9 @@ CR LF, as the program writes it there, the checks that need a POSIX system
 are skipped, and the Windows console is checked through wine's. LAUNCHER is
 the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
 first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
---pipes-read-as-they-come expects what a system without tee does: a pipe's
-rest is not kept for the next reader.
+--pipes-read-as-they-come expects what a system without tee does: a pipe is
+read a byte at a time, and its rest is kept for the next reader but for the
+character that ended the reading.
 """
 
 import argparse
@@ -66,6 +67,17 @@ def outcome(finished):
 def answered(line):
     """The outcome of a run that answers `line` after the prompt."""
     return (PROMPT + result(line), 0, b"")
+
+
+def kept(rest, peeked=True):
+    """What the next reader gets of `rest`, the input that follows the
+    reading, from a stream that is peeked into or, if not, read a byte at a
+    time: the character that ended the reading is then gone."""
+    return rest if peeked else rest[1:]
+
+
+def kept_by_pipes(rest):
+    return kept(rest, PIPES_PEEKED)
 
 
 def with_fault(fault):
@@ -318,7 +330,9 @@ class Streams(unittest.TestCase):
                                   b" and the rest\nnext line\n"),
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
                                  (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
-                                 (b"1, 2, 3", "1, 3", b"")):
+                                 (b"1, 2, 3", "1, 3", b""),
+                                 # the reading ends in the buffer's second filling
+                                 (b" " * 70000 + b"1, 2, 3 rest\n", "1, 3", b" rest\n")):
             with self.subTest(held=held), tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
@@ -379,13 +393,13 @@ class InputKinds(unittest.TestCase):
 
     @posix_only
     def test_the_rest_is_left_for_the_next_reader(self):
-        for kind, kept in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
-                           (self.socket, True), (self.regular_file, True)):
+        for kind, peeked in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
+                             (self.socket, True), (self.regular_file, True)):
             with self.subTest(kind.__name__):
                 stdin = kind()
                 try:
                     self.assertEqual(self.then_cat(stdin),
-                                     PROMPT + result("1, 3") + (self.REST if kept else b""))
+                                     PROMPT + result("1, 3") + kept(self.REST, peeked))
                 finally:
                     os.close(stdin)
 
@@ -407,16 +421,77 @@ class InputKinds(unittest.TestCase):
                 self.assertEqual(outcome(finished), answered("0, 0"))
 
     @posix_only
-    def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
+    def test_a_pipe_when_few_descriptors_are_left(self):
         # The dynamic loader needs one descriptor at start-up; peeking into
-        # the input needs three: a pipe of the program's own and /dev/null.
-        # What the program read, cat does not get.
-        for limit in (4, 5):
+        # the input needs two, a pipe of the program's own. With one, the
+        # pipe is read a byte at a time.
+        for limit, peeked in ((4, False), (5, PIPES_PEEKED)):
             with self.subTest(limit=limit):
                 finished = subprocess.run(
                     ["sh", "-c", f'ulimit -n {limit} && {{ "$@"; cat; }}', "sh"] + COMMAND,
                     input=self.TYPED, capture_output=True, timeout=DEADLINE)
-                self.assertEqual(outcome(finished), answered("1, 3"))
+                self.assertEqual(outcome(finished),
+                                 (PROMPT + result("1, 3") + kept(self.REST, peeked), 0, b""))
+
+    @posix_only
+    def test_a_fifo_that_no_writer_has_opened_is_the_end_of_input(self):
+        # As read and cat find it: the end, at once, whether the parent
+        # left the descriptor non-blocking or made it blocking.
+        for blocking in (False, True):
+            with self.subTest(blocking=blocking):
+                folder = tempfile.mkdtemp()
+                self.addCleanup(os.rmdir, folder)
+                path = os.path.join(folder, "fifo")
+                os.mkfifo(path)
+                self.addCleanup(os.unlink, path)
+                stdin = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                try:
+                    os.set_blocking(stdin, blocking)
+                    self.assertEqual(outcome(run(stdin)), answered("0, 0"))
+                finally:
+                    os.close(stdin)
+
+    @posix_only
+    def test_the_rest_is_kept_where_nothing_can_be_peeked(self):
+        # A stream that can be neither peeked into nor seeked back is read a
+        # byte at a time for its first 64 KiB: the rest is kept but for the
+        # character that ended the reading, even where that is the 65,536th.
+        import socket
+        boundary = b" " * ((64 << 10) - len(b"1, 2, 3 ")) + b"1, 2, 3 rest\nnext\n"
+
+        def parent_peeked_socket(typed):
+            ours, theirs = socket.socketpair()
+            with ours:
+                ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+                ours.sendall(typed)
+            theirs.setsockopt(socket.SOL_SOCKET, getattr(socket, "SO_PEEK_OFF", 42), 0)
+            theirs.recv(4, socket.MSG_PEEK)
+            return theirs.detach()
+
+        def pipe_without_tee(typed):
+            import threading
+            reader, writer = os.pipe()
+            threading.Thread(target=lambda: (os.write(writer, typed), os.close(writer))).start()
+            return reader
+
+        kinds = [("a socket that its parent has peeked into", parent_peeked_socket, None)]
+        if FAULTS:
+            kinds.append(("a pipe where tee is missing", pipe_without_tee, with_fault("no_tee")))
+        if not PIPES_PEEKED:
+            kinds.append(("a pipe", pipe_without_tee, None))
+        for name, kind, env in kinds:
+            for typed in (self.TYPED, boundary):
+                with self.subTest(name, typed=typed[-20:]):
+                    stdin = kind(typed)
+                    try:
+                        finished = run(stdin, env=env)
+                        rest = b""
+                        while chunk := os.read(stdin, 1 << 16):
+                            rest += chunk
+                    finally:
+                        os.close(stdin)
+                    self.assertEqual(outcome(finished) + (rest,),
+                                     answered("1, 3") + (b"rest\nnext\n",))
 
     @posix_only
     def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
@@ -681,15 +756,19 @@ PIECES = [
 ]
 
 
-def feed(kind, pieces, expected, env=None):
-    """Runs the program on standard input of `kind` (a pipe, a non-blocking
-    pipe or a socket), writes each piece after a pause, then ends the input.
-    Returns the outcome, and what then stays in the stream. Stops writing as
-    soon as the output is no longer a start of `expected`."""
+def feed(kind, pieces, expected, env=None, answered_while_open=False):
+    """Runs the program on standard input of `kind` (a pipe, a socket or a
+    message socket, each possibly non-blocking), writes each piece after a
+    pause, then ends the input, or with `answered_while_open` first waits for
+    the answer. Returns the outcome, and what then stays in the stream.
+    Stops writing as soon as the output is no longer a start of
+    `expected`."""
     import socket
-    if kind == "socket":
-        ours, theirs = socket.socketpair()
+    if kind.endswith("socket"):
+        ours, theirs = socket.socketpair(
+            type=socket.SOCK_SEQPACKET if "message" in kind else socket.SOCK_STREAM)
         stdin = theirs.fileno()
+        os.set_blocking(stdin, not kind.startswith("non-blocking"))
         write, end = ours.sendall, ours.close
     else:
         stdin, writer = os.pipe()
@@ -704,6 +783,8 @@ def feed(kind, pieces, expected, env=None):
                 if not expected.startswith(output.stays(expected, PAUSE)):
                     break
                 write(piece.encode())
+            if answered_while_open:
+                output.read_until(expected)
             end()
             seen = output.read_until(expected)
             status = process.wait(DEADLINE)
@@ -714,7 +795,7 @@ def feed(kind, pieces, expected, env=None):
             rest += chunk
         return seen, status, errors, rest
     finally:
-        if kind == "socket":
+        if kind.endswith("socket"):
             theirs.close()
         else:
             os.close(stdin)
@@ -744,7 +825,7 @@ class Pieces(unittest.TestCase):
                 with self.subTest(kind=kind, pieces=pieces):
                     peeked = kind == "socket" or (PIPES_PEEKED and pipes_peeked)
                     self.assertEqual(feed(kind, pieces, PROMPT + result(line), env),
-                                     answered(line) + (rest if peeked else b"",))
+                                     answered(line) + (kept(rest, peeked),))
 
     def need_faults(self):
         if WINDOWS or not FAULTS:
@@ -759,10 +840,24 @@ class Pieces(unittest.TestCase):
         self.check(("pipe", "non-blocking pipe", "socket"), with_fault("interrupted"))
 
     def test_one_byte_at_a_time(self):
-        # (A pipe read as it comes would keep what follows the last byte
-        # read: only a peeked pipe is checked.)
+        # Read and written: the prompt and the answer too go out a byte a
+        # call.
         self.need_faults()
-        self.check(("pipe", "socket") if PIPES_PEEKED else ("socket",), with_fault("one_byte"))
+        self.check(("pipe", "socket"), with_fault("one_byte"))
+
+    def test_the_answer_comes_while_the_writer_stays_open(self):
+        # Non-blocking input waits for the next piece, neither for the end
+        # of input nor in a loop: the calls on standard input are counted,
+        # and a program that makes a thousand is stopped.
+        self.need_faults()
+        rows = [(pieces, line) for pieces, line, rest in PIECES if rest]
+        for kind in ("non-blocking pipe", "non-blocking socket", "non-blocking message socket"):
+            for pieces, line in rows:
+                with self.subTest(kind=kind, pieces=pieces):
+                    expected = PROMPT + result(line)
+                    self.assertEqual(feed(kind, pieces, expected, with_fault("counted"),
+                                          answered_while_open=True)[:3],
+                                     answered(line))
 
     def test_a_look_that_finds_the_pipe_emptied_by_another_reader(self):
         self.need_faults()
@@ -777,23 +872,25 @@ class Pieces(unittest.TestCase):
         # answer is that of what was read, nothing else is taken, and the
         # program ends.
         self.need_faults()
+        # After "1", the first piece: it is not read twice ("112").
         kinds = ("pipe", "socket") if PIPES_PEEKED else ("socket",)
         for fault in ("take_ends", "take_fails"):
             for kind in kinds:
-                with self.subTest(fault=fault, kind=kind):
-                    self.assertEqual(feed(kind, ["1, 2, ", "3\n"], PROMPT + result("1, 2"),
-                                          with_fault(fault)),
-                                     answered("1, 2") + (b"1, 2, 3\n",))
+                for pieces, line in ((["1, 2, ", "3\n"], "1, 2"), (["1", "2, 3, 4\n"], "1, 1")):
+                    with self.subTest(fault=fault, kind=kind, pieces=pieces):
+                        self.assertEqual(feed(kind, pieces, PROMPT + result(line),
+                                              with_fault(fault)),
+                                         answered(line) + ("".join(pieces).encode(),))
 
     def test_what_was_peeked_is_taken_by_another_reader(self):
         # The take neither waits for what is gone nor takes what it never
-        # looked at: the rest of the pipe is read as it comes.
+        # looked at: the rest of the pipe is read a byte at a time.
         self.need_faults()
         for kind in ("pipe", "socket") if PIPES_PEEKED else ("socket",):
             with self.subTest(kind=kind):
                 self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
                                       with_fault("stolen")),
-                                 answered("1, 3") + (b"",))
+                                 answered("1, 3") + (b"rest\n",))
 
     def test_through_a_windows_pipe(self):
         # A pipe that waits, one in PIPE_NOWAIT mode that answers "no data"
@@ -853,14 +950,28 @@ class HostileStreams(unittest.TestCase):
 
     @posix_only
     def test_a_socket_that_its_parent_has_peeked_into(self):
+        # The parent's peek offset is not moved on: the parent's next peek
+        # goes on from where it stood, less what the program consumed.
         import socket
         peek_offset = getattr(socket, "SO_PEEK_OFF", 42)
-        ours, theirs = socket.socketpair()
-        with ours, theirs:
-            ours.sendall(b"10, 20, 30\n")
-            theirs.setsockopt(socket.SOL_SOCKET, peek_offset, 0)
-            self.assertEqual(theirs.recv(4, socket.MSG_PEEK), b"10, ")
-            self.assertEqual(outcome(run(theirs.fileno())), answered("10, 30"))
+        # Each row: the kind, what is sent, what the parent peeked, and what
+        # its next peek shows after the program.
+        rows = [(socket.SOCK_STREAM, [b"10, 20, 30 rest\n"], [4], b"rest\n"),
+                (socket.SOCK_DGRAM, [b"10, 20, 30 rest", b"next"], [16, 2], b"xt"),
+                (socket.SOCK_SEQPACKET, [b"10, 20, 30 rest", b"next"], [16, 2], b"xt")]
+        for kind, sent, peeked, then in rows:
+            with self.subTest(kind=kind):
+                ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
+                with ours, theirs:
+                    for message in sent:
+                        ours.send(message)
+                    theirs.setsockopt(socket.SOL_SOCKET, peek_offset, 0)
+                    for size in peeked:
+                        theirs.recv(size, socket.MSG_PEEK)
+                    finished = run(theirs.fileno())
+                    theirs.setblocking(False)
+                    self.assertEqual(outcome(finished) + (theirs.recv(100, socket.MSG_PEEK),),
+                                     answered("10, 30") + (then,))
 
     @posix_only
     def test_a_small_stack(self):
@@ -884,12 +995,19 @@ class HostileStreams(unittest.TestCase):
                 os.close(stdin)
 
     # Each row: the messages sent, the result line, and the message that the
-    # next reader gets: messages are read whole, however long.
+    # next reader gets, peeking first: messages are read whole, however long,
+    # and the peek offset is left unset.
     messages = [
         ([b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b"1, ", b"2, ", b"3 rest", b"next"], "1, 3", b"next"),
         ([b" " * 70000 + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b"4, " + b" " * 150000 + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
+        # exactly the buffer, and a byte more than one or two of it
+        ([b" " * (65536 - 12) + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
+        ([b" " * (65537 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
+        ([b" " * (131073 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
+        # the reading ends in the first part of a long message
+        ([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
     ]
 
     @posix_only
@@ -905,8 +1023,73 @@ class HostileStreams(unittest.TestCase):
                             ours.send(message)
                         finished = run(theirs.fileno())
                         theirs.setblocking(False)
-                        self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
-                                         answered(line) + (following,))
+                        next_reader = (theirs.recv(1 << 20, socket.MSG_PEEK),
+                                       theirs.recv(1 << 20))
+                        self.assertEqual(outcome(finished) + next_reader,
+                                         answered(line) + (following, following))
+
+    @posix_only
+    def test_a_long_message_that_another_reader_takes(self):
+        # Taken after its first part was peeked at: what follows it is read
+        # as new messages, and none that the program did not read is
+        # consumed.
+        import socket
+        if not FAULTS:
+            self.skipTest("needs the library that makes the system misbehave")
+        # Each row: the messages, the result line, what the next reader gets.
+        rows = [([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
+                ([b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"], "4, 6", b"next")]
+        for sent, line, following in rows:
+            with self.subTest(sent=[m[:12] for m in sent]):
+                ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                with ours, theirs:
+                    ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+                    for message in sent:
+                        ours.send(message)
+                    finished = run(theirs.fileno(), env=with_fault("stolen"))
+                    theirs.setblocking(False)
+                    self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
+                                     answered(line) + (following,))
+
+    @posix_only
+    def test_a_dev_null_that_is_no_null_device(self):
+        # The program needs no file of the system's, and touches none: in a
+        # mount namespace of the test's own, /dev/null is a file, a
+        # terminal or a FIFO that nobody reads, or there is no /dev at all.
+        import pty
+        if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("unshare -m is refused here: no mount namespace of the test's own")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, folder)
+        held = os.path.join(folder, "file")
+        with open(held, "wb") as file:
+            file.write(b"held bytes\n")
+        self.addCleanup(os.unlink, held)
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        self.addCleanup(os.unlink, fifo)
+        main, secondary = pty.openpty()
+        self.addCleanup(os.close, main)
+        self.addCleanup(os.close, secondary)
+        os.set_blocking(main, False)
+        terminal = os.ttyname(secondary)
+        for name, mount in (("a file", f"mount --bind {held} /dev/null"),
+                            ("a terminal", f"mount --bind {terminal} /dev/null"),
+                            ("a FIFO that nobody reads", f"mount --bind {fifo} /dev/null"),
+                            ("no /dev", "mount -t tmpfs none /dev")):
+            with self.subTest(name):
+                script = f"{mount} && printf '1, 2, 3 rest\\n' | {{ \"$@\"; cat; }}"
+                finished = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh"] + COMMAND,
+                                          capture_output=True, timeout=DEADLINE)
+                with open(held, "rb") as file:
+                    left = file.read()
+                try:
+                    shown = os.read(main, 100)
+                except BlockingIOError:
+                    shown = b""
+                self.assertEqual(outcome(finished) + (left, shown),
+                                 (PROMPT + result("1, 3") + b" rest\n", 0, b"",
+                                  b"held bytes\n", b""))
 
     @posix_only
     def test_a_pipe_in_packet_mode(self):
@@ -927,6 +1110,8 @@ class HostileStreams(unittest.TestCase):
         while chunk := os.read(reader, 4096):
             rest += chunk
         os.close(reader)
+        # (Read as it comes, the reading ends past the first 64 KiB, in a
+        # packet read whole.)
         self.assertEqual(outcome(finished) + (rest,),
                          answered("1, 3") + ((b" rest" if PIPES_PEEKED else b"") + b"next",))
 
