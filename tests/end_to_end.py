@@ -784,9 +784,10 @@ def feed(kind, pieces, expected, env=None, answered_while_open=False):
                     break
                 write(piece.encode())
             if answered_while_open:
-                output.read_until(expected)
+                seen = output.read_until(expected)
             end()
-            seen = output.read_until(expected)
+            if not answered_while_open:
+                seen = output.read_until(expected)
             status = process.wait(DEADLINE)
             errors = process.stderr.read()
         os.set_blocking(stdin, True)
@@ -848,16 +849,16 @@ class Pieces(unittest.TestCase):
     def test_the_answer_comes_while_the_writer_stays_open(self):
         # Non-blocking input waits for the next piece, neither for the end
         # of input nor in a loop: the calls on standard input are counted,
-        # and a program that makes a thousand is stopped.
+        # and a program that makes a thousand is stopped. (No subtests: a
+        # program that waits for the end would keep each of them waiting.)
         self.need_faults()
         rows = [(pieces, line) for pieces, line, rest in PIECES if rest]
         for kind in ("non-blocking pipe", "non-blocking socket", "non-blocking message socket"):
             for pieces, line in rows:
-                with self.subTest(kind=kind, pieces=pieces):
-                    expected = PROMPT + result(line)
-                    self.assertEqual(feed(kind, pieces, expected, with_fault("counted"),
-                                          answered_while_open=True)[:3],
-                                     answered(line))
+                expected = PROMPT + result(line)
+                self.assertEqual(feed(kind, pieces, expected, with_fault("counted"),
+                                      answered_while_open=True)[:3],
+                                 answered(line), f"{kind}, {pieces}")
 
     def test_a_look_that_finds_the_pipe_emptied_by_another_reader(self):
         self.need_faults()
@@ -1023,10 +1024,13 @@ class HostileStreams(unittest.TestCase):
                             ours.send(message)
                         finished = run(theirs.fileno())
                         theirs.setblocking(False)
+                        # Peeked at twice, then read: a peek offset left
+                        # set would move the second peek on.
                         next_reader = (theirs.recv(1 << 20, socket.MSG_PEEK),
+                                       theirs.recv(1 << 20, socket.MSG_PEEK),
                                        theirs.recv(1 << 20))
                         self.assertEqual(outcome(finished) + next_reader,
-                                         answered(line) + (following, following))
+                                         answered(line) + (following,) * 3)
 
     @posix_only
     def test_a_long_message_that_another_reader_takes(self):
@@ -1062,8 +1066,7 @@ class HostileStreams(unittest.TestCase):
         folder = tempfile.mkdtemp()
         self.addCleanup(os.rmdir, folder)
         held = os.path.join(folder, "file")
-        with open(held, "wb") as file:
-            file.write(b"held bytes\n")
+        open(held, "wb").close()
         self.addCleanup(os.unlink, held)
         fifo = os.path.join(folder, "fifo")
         os.mkfifo(fifo)
@@ -1078,6 +1081,8 @@ class HostileStreams(unittest.TestCase):
                             ("a FIFO that nobody reads", f"mount --bind {fifo} /dev/null"),
                             ("no /dev", "mount -t tmpfs none /dev")):
             with self.subTest(name):
+                with open(held, "wb") as file:
+                    file.write(b"held bytes\n")
                 script = f"{mount} && printf '1, 2, 3 rest\\n' | {{ \"$@\"; cat; }}"
                 finished = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh"] + COMMAND,
                                           capture_output=True, timeout=DEADLINE)
