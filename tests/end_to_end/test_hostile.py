@@ -13,7 +13,7 @@ import time
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, Output, answered,
-                      outcome, result, run, start_at_terminal, with_fault)
+                      kept, outcome, result, run, start_at_terminal, with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -182,10 +182,12 @@ class HostileStreams(unittest.TestCase):
                 except BlockingIOError:
                     shown = b""
                 self.assertEqual(outcome(finished) + (left, shown),
-                                 (PROMPT + result("1, 3") + b" rest\n", 0, b"",
+                                 (PROMPT + result("1, 3") + kept(b" rest\n", PIPES_PEEKED), 0, b"",
                                   b"held bytes\n", b""))
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    @unittest.skipIf(not PIPES_PEEKED, "a pipe in packet mode cannot be read a byte at a time, "
+                     "which discards the rest of each packet; only tee reads it so")
     def test_a_pipe_in_packet_mode(self):
         # Each write is cut into packets of at most a page, and a read takes
         # at most one; peeking and taking keep the rest of a packet.
@@ -203,10 +205,7 @@ class HostileStreams(unittest.TestCase):
         while chunk := os.read(reader, 4096):
             rest += chunk
         os.close(reader)
-        # (Read as it comes, the reading ends past the first 64 KiB, in a
-        # packet read whole.)
-        self.assertEqual(outcome(finished) + (rest,),
-                         answered("1, 3") + ((b" rest" if PIPES_PEEKED else b"") + b"next",))
+        self.assertEqual(outcome(finished) + (rest,), answered("1, 3") + (b" restnext",))
 
 
 class NonBlocking(unittest.TestCase):

@@ -141,13 +141,16 @@ class InputKinds(unittest.TestCase):
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_a_pipe_when_few_descriptors_are_left(self):
         # The dynamic loader needs one descriptor at start-up; peeking into
-        # the input needs two, a pipe of the program's own. With one, the
-        # pipe is read a byte at a time.
+        # the input needs two, a pipe of the program's own, which the end of
+        # the process closes. With one, the pipe is read a byte at a time.
+        # (A sanitizer's leak check would want one more at the end; the
+        # program allocates nothing.)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
         for limit, peeked in ((4, False), (5, PIPES_PEEKED)):
             with self.subTest(limit=limit):
                 finished = subprocess.run(
                     ["sh", "-c", f'ulimit -n {limit} && {{ "$@"; cat; }}', "sh"] + COMMAND,
-                    input=self.TYPED, capture_output=True, timeout=DEADLINE)
+                    input=self.TYPED, capture_output=True, env=env, timeout=DEADLINE)
                 self.assertEqual(outcome(finished),
                                  (PROMPT + result("1, 3") + kept(self.REST, peeked), 0, b""))
 
