@@ -25,6 +25,7 @@ import re
 import select
 import socket
 import subprocess
+import tempfile
 import time
 
 # The options, as configure() sets them.
@@ -194,6 +195,18 @@ def start_at_terminal(test, blocking=True):
     test.addCleanup(os.close, main)
     test.addCleanup(process.stderr.close)
     return process, secondary, Output(main)
+
+
+def unopened_fifo(test):
+    """A FIFO in a folder of its own, both removed when `test` ends, opened
+    for reading without waiting for a writer: its path and the
+    descriptor (non-blocking, as opened)."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    path = os.path.join(folder, "fifo")
+    os.mkfifo(path)
+    test.addCleanup(os.unlink, path)
+    return path, os.open(path, os.O_RDONLY | os.O_NONBLOCK)
 
 
 def without_console_controls(screen):

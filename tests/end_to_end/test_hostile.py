@@ -13,7 +13,7 @@ import time
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, Output, answered,
-                      kept, outcome, result, run, start_at_terminal, with_fault)
+                      kept, outcome, result, run, start_at_terminal, unopened_fifo, with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -76,12 +76,7 @@ class HostileStreams(unittest.TestCase):
         # left the descriptor non-blocking or made it blocking.
         for blocking in (False, True):
             with self.subTest(blocking=blocking):
-                folder = tempfile.mkdtemp()
-                self.addCleanup(os.rmdir, folder)
-                path = os.path.join(folder, "fifo")
-                os.mkfifo(path)
-                self.addCleanup(os.unlink, path)
-                stdin = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+                _, stdin = unopened_fifo(self)
                 try:
                     os.set_blocking(stdin, blocking)
                     self.assertEqual(outcome(run(stdin)), answered("0, 0"))

@@ -10,7 +10,8 @@ import tempfile
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT, WINDOWS,
-                      answered, check_pieces, kept, launch, outcome, result, run, with_fault)
+                      answered, check_pieces, kept, launch, outcome, result, run, unopened_fifo,
+                      with_fault)
 
 
 class Streams(unittest.TestCase):
@@ -83,13 +84,8 @@ class InputKinds(unittest.TestCase):
         return reader
 
     def fifo(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(os.rmdir, folder)
-        path = os.path.join(folder, "fifo")
-        os.mkfifo(path)
-        self.addCleanup(os.unlink, path)
         # Opened for reading first, without waiting for a writer.
-        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        path, reader = unopened_fifo(self)
         writer = os.open(path, os.O_WRONLY)
         os.write(writer, self.TYPED)
         os.close(writer)
