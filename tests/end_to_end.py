@@ -318,7 +318,9 @@ class Streams(unittest.TestCase):
                                   b" and the rest\nnext line\n"),
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
                                  (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
-                                 (b"1, 2, 3", "1, 3", b"")):
+                                 (b"1, 2, 3", "1, 3", b""),
+                                 # the reading ends past the first buffer
+                                 (b" " * 70000 + b"1, 2, 3 rest", "1, 3", b" rest")):
             with self.subTest(held=held), tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
@@ -812,6 +814,23 @@ class Pieces(unittest.TestCase):
             with self.subTest(options=options):
                 self.assertEqual(launch(options + ["--blanks", "70000"], ["1, 2, 3 rest", "next"]),
                                  answered("1, 3") + (b" restnext",))
+
+    def test_through_a_windows_socket(self):
+        # A connected socket as an inetd-style server hands it over, made
+        # for overlapped I/O or not, and one in non-blocking mode.
+        if not LAUNCHER:
+            self.skipTest("needs the Windows pipe launcher")
+        for options in (["--socket"], ["--overlapped-socket"], ["--nonblocking-socket"]):
+            for pieces, line, rest in PIECES + [(["1, 2, ", "3" + "x" * 20000], "1, 3",
+                                                 b"x" * 20000)]:
+                with self.subTest(options=options, pieces=[piece[:12] for piece in pieces]):
+                    self.assertEqual(launch(options, pieces), answered(line) + (rest,))
+
+    def test_a_windows_nowait_output_pipe_whose_reader_has_gone(self):
+        if not LAUNCHER:
+            self.skipTest("needs the Windows pipe launcher")
+        self.assertEqual(launch(["--output-reader-gone"], ["4, -7, 12\n"]),
+                         (b"", 0, b"", b"\n"))
 
     def test_a_full_windows_nowait_output_pipe(self):
         if not LAUNCHER:

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Runs a program with a pipe of Windows' own as its standard input, as a
-// Windows parent hands one over, and reports what the program wrote, what it
+// Runs a program with a pipe or a socket of Windows' own as its standard
+// input, as a Windows parent hands one over, and reports what the program wrote, what it
 // left in the pipe and how it ended:
 //
 //     pipe_launcher [OPTION...] PROGRAM PIECE...
@@ -11,20 +11,29 @@
 //
 // The pieces are written one after another, a pause before each, so that the
 // program finds the pipe empty while it waits; the pipe's writing end is
-// closed after the last one. The options:
+// closed after the last one (a socket is shut down for sending). The
+// options:
 //
 //     --nowait-input   the input pipe is in PIPE_NOWAIT mode
 //     --message        the input is a named pipe in message mode, each piece
 //                      a message
+//     --socket         the input is a connected TCP socket made by WSASocket,
+//                      as an inetd-style server hands one over
+//     --overlapped-socket  the same, made for overlapped I/O
+//     --nonblocking-socket the same, overlapped and in non-blocking mode
 //     --blanks N       N blanks before the first piece
 //     --full-output    standard output is a PIPE_NOWAIT pipe that is full
 //                      when the program starts, and is drained after a pause
+//     --output-reader-gone  standard output is a PIPE_NOWAIT pipe whose
+//                      reading end is closed before the program starts
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #define WIN32_LEAN_AND_MEAN
+#include <winsock2.h>
+// (after winsock2.h, which has to come first)
 #include <windows.h>
 
 namespace {
@@ -77,6 +86,46 @@ pipe_ends make_message_pipe() {
     return ends;
 }
 
+// The program's standard input, and the launcher's end of it.
+struct input_ends {
+    HANDLE child = nullptr;
+    HANDLE ours = nullptr;
+    bool socket = false;
+};
+
+// A connected pair of TCP sockets on the loopback interface, of which the
+// child inherits the one made by WSASocket with `flags`.
+input_ends make_socket_pair(DWORD flags, bool nonblocking) {
+    WSADATA data{};
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        fail("WSAStartup");
+    }
+    const SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    auto* const any = reinterpret_cast<sockaddr*>(&address);
+    if (listener == INVALID_SOCKET || bind(listener, any, size) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, any, &size) != 0) {
+        fail("listen");
+    }
+    const SOCKET child = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, flags);
+    if (child == INVALID_SOCKET || connect(child, any, size) != 0) {
+        fail("connect");
+    }
+    const SOCKET ours = accept(listener, nullptr, nullptr);
+    if (ours == INVALID_SOCKET) {
+        fail("accept");
+    }
+    closesocket(listener);
+    u_long mode = nonblocking ? 1 : 0;
+    ioctlsocket(child, FIONBIO, &mode);
+    auto* const inherited = reinterpret_cast<HANDLE>(child);
+    SetHandleInformation(inherited, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    return {inherited, reinterpret_cast<HANDLE>(ours), true};
+}
+
 void set_nowait(HANDLE pipe, DWORD read_mode) {
     DWORD mode = read_mode | PIPE_NOWAIT;
     if (SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr) == 0) {
@@ -116,6 +165,20 @@ std::size_t fill(HANDLE pipe) {
     }
 }
 
+// What the child left in its socket: everything up to the end, the socket
+// made blocking again.
+std::string receive_to_end(HANDLE handle) {
+    const auto socket = reinterpret_cast<SOCKET>(handle);
+    u_long blocking = 0;
+    ioctlsocket(socket, FIONBIO, &blocking);
+    std::string all;
+    char chunk[4096];
+    for (int got = 0; (got = recv(socket, chunk, sizeof chunk, 0)) > 0;) {
+        all.append(chunk, static_cast<std::size_t>(got));
+    }
+    return all;
+}
+
 void print_hex(const char* name, const std::string& bytes) {
     std::printf("%s ", name);
     for (const char c : bytes) {
@@ -130,6 +193,10 @@ int main(int argc, char** argv) {
     bool nowait_input = false;
     bool message = false;
     bool full_output = false;
+    bool output_reader_gone = false;
+    DWORD socket_flags = 0;
+    bool socket = false;
+    bool nonblocking = false;
     std::size_t blanks = 0;
     int next = 1;
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
@@ -137,8 +204,19 @@ int main(int argc, char** argv) {
             nowait_input = true;
         } else if (std::strcmp(argv[next], "--message") == 0) {
             message = true;
+        } else if (std::strcmp(argv[next], "--socket") == 0) {
+            socket = true;
+        } else if (std::strcmp(argv[next], "--overlapped-socket") == 0) {
+            socket = true;
+            socket_flags = WSA_FLAG_OVERLAPPED;
+        } else if (std::strcmp(argv[next], "--nonblocking-socket") == 0) {
+            socket = true;
+            socket_flags = WSA_FLAG_OVERLAPPED;
+            nonblocking = true;
         } else if (std::strcmp(argv[next], "--full-output") == 0) {
             full_output = true;
+        } else if (std::strcmp(argv[next], "--output-reader-gone") == 0) {
+            output_reader_gone = true;
         } else if (std::strcmp(argv[next], "--blanks") == 0 && next + 1 < argc) {
             blanks = std::strtoul(argv[++next], nullptr, 10);
         } else {
@@ -151,22 +229,34 @@ int main(int argc, char** argv) {
     }
     const char* program = argv[next++];
 
-    const pipe_ends input = message ? make_message_pipe() : make_pipe(true);
-    if (nowait_input) {
-        set_nowait(input.read, message ? PIPE_READMODE_MESSAGE : PIPE_READMODE_BYTE);
+    input_ends input;
+    if (socket) {
+        input = make_socket_pair(socket_flags, nonblocking);
+    } else {
+        const pipe_ends pipe = message ? make_message_pipe() : make_pipe(true);
+        input = {pipe.read, pipe.write, false};
     }
-    const pipe_ends output = make_pipe(false, full_output ? 4096 : 0);
+    if (nowait_input) {
+        set_nowait(input.child, message ? PIPE_READMODE_MESSAGE : PIPE_READMODE_BYTE);
+    }
+    pipe_ends output = make_pipe(false, full_output ? 4096 : 0);
     std::size_t filled = 0;
-    if (full_output) {
+    if (full_output || output_reader_gone) {
         set_nowait(output.write, PIPE_READMODE_BYTE);
+    }
+    if (full_output) {
         filled = fill(output.write);
+    }
+    if (output_reader_gone) {
+        CloseHandle(output.read);
+        output.read = nullptr;
     }
     const pipe_ends errors = make_pipe(false);
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input.read;
+    startup.hStdInput = input.child;
     startup.hStdOutput = output.write;
     startup.hStdError = errors.write;
     std::string command = std::string("\"") + program + "\"";
@@ -187,12 +277,22 @@ int main(int argc, char** argv) {
         // Nothing is written for an empty piece, which a pipe in message
         // mode would take as a message.
         DWORD written = 0;
-        if (!piece.empty()) {
-            WriteFile(input.write, piece.data(), static_cast<DWORD>(piece.size()), &written,
+        if (piece.empty()) {
+            continue;
+        }
+        if (input.socket) {
+            send(reinterpret_cast<SOCKET>(input.ours), piece.data(), static_cast<int>(piece.size()),
+                 0);
+        } else {
+            WriteFile(input.ours, piece.data(), static_cast<DWORD>(piece.size()), &written,
                       nullptr);
         }
     }
-    CloseHandle(input.write);
+    if (input.socket) {
+        shutdown(reinterpret_cast<SOCKET>(input.ours), SD_SEND);
+    } else {
+        CloseHandle(input.ours);
+    }
 
     if (full_output) {
         Sleep(pause_ms);  // a slow reader
@@ -208,7 +308,7 @@ int main(int argc, char** argv) {
     // The child has gone: what it left in the pipe is all that is there.
     print_hex("output", written);
     print_hex("errors", written_errors);
-    print_hex("rest", read_to_end(input.read));
+    print_hex("rest", input.socket ? receive_to_end(input.child) : read_to_end(input.child));
     std::printf("status %lu\n", status);
     return 0;
 }
