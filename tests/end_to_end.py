@@ -319,8 +319,11 @@ class Streams(unittest.TestCase):
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
                                  (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
                                  (b"1, 2, 3", "1, 3", b""),
-                                 # the reading ends past the first buffer
-                                 (b" " * 70000 + b"1, 2, 3 rest", "1, 3", b" rest")):
+                                 # the reading ends past the first buffer, and
+                                 # before the end of the file
+                                 (b" " * 70000 + b"1, 2, 3 rest", "1, 3", b" rest"),
+                                 (b" " * 70000 + b"1, 2, 3 " + b"rest" * 20000, "1, 3",
+                                  b" " + b"rest" * 20000)):
             with self.subTest(held=held), tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
