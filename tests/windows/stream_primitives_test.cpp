@@ -6,7 +6,8 @@
 // The system's functions are replaced where this program links them: the
 // program calls each Windows function through its import pointer, and the
 // pointers defined here take the place of those of kernel32's import
-// library.
+// library. Winsock, which the program loads by name, is this program itself:
+// its Winsock functions are exported under their names.
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ struct step {
         text,     // characters that are there
         nothing,  // an empty pipe: a PIPE_NOWAIT one says "no data"
         failure,  // every call from then on fails with `error`
+        stolen,   // characters that another reader takes once they are peeked at
     };
     kind what = kind::text;
     std::string text;
@@ -42,6 +44,9 @@ struct step {
 step text(std::string_view characters) { return {step::kind::text, std::string(characters), 0}; }
 step nothing() { return {step::kind::nothing, {}, 0}; }
 step failure(DWORD error) { return {step::kind::failure, {}, error}; }
+step stolen(std::string_view characters) {
+    return {step::kind::stolen, std::string(characters), 0};
+}
 
 // What a WriteFile does: takes at most `takes` characters, or fails with
 // `error`.
@@ -54,7 +59,8 @@ struct write_turn {
 // with it.
 struct fake_stream {
     DWORD file_type = FILE_TYPE_PIPE;
-    bool nowait = false;
+    bool nowait = false;  // a PIPE_NOWAIT pipe, or a non-blocking socket
+    bool socket = false;
     std::optional<DWORD> console_mode;
     // Where the script runs out: the end of input, or (a console) input
     // that never comes.
@@ -66,7 +72,8 @@ struct fake_stream {
     std::string written;
     int read_calls = 0;
     int write_calls = 0;
-    int pauses = 0;
+    int pauses = 0;  // Sleep, or select on a socket
+    int winsock_loaded = 0;
 
     // What stays for the next reader.
     std::string rest() const {
@@ -120,7 +127,8 @@ BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got
         }
         fake.script.pop_front();
         return fake.nowait ? fail_with(ERROR_NO_DATA) : TRUE;
-    case step::kind::text: break;
+    case step::kind::text:
+    case step::kind::stolen: break;
     }
     *got = static_cast<DWORD>(std::min<std::size_t>(size, next.text.size()));
     std::memcpy(into, next.text.data(), *got);
@@ -135,8 +143,8 @@ BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got
 BOOL WINAPI fake_peek_named_pipe(HANDLE /*pipe*/, LPVOID into, DWORD size, LPDWORD got,
                                  LPDWORD available, LPDWORD /*message_left*/) {
     count(fake.read_calls);
-    if (fake.file_type != FILE_TYPE_PIPE) {
-        return fail_with(ERROR_INVALID_FUNCTION);
+    if (fake.file_type != FILE_TYPE_PIPE || fake.socket) {
+        return fail_with(fake.socket ? ERROR_NOT_SUPPORTED : ERROR_INVALID_FUNCTION);
     }
     if (fake.script.empty()) {
         return fail_with(ERROR_BROKEN_PIPE);
@@ -203,6 +211,95 @@ BOOL WINAPI fake_set_file_pointer_ex(HANDLE /*file*/, LARGE_INTEGER move, PLARGE
 
 void WINAPI fake_sleep(DWORD /*milliseconds*/) { ++fake.pauses; }
 
+// Winsock is found where the program looks for it, in the system's folder,
+// and only for a socket; it is this program.
+HMODULE WINAPI fake_load_library_ex(LPCWSTR name, HANDLE /*file*/, DWORD flags) {
+    if (!fake.socket || std::wstring_view(name) != L"ws2_32.dll" ||
+        flags != LOAD_LIBRARY_SEARCH_SYSTEM32) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    ++fake.winsock_loaded;
+    return GetModuleHandleW(nullptr);
+}
+
+BOOL WINAPI fake_free_library(HMODULE /*module*/) {
+    --fake.winsock_loaded;
+    return TRUE;
+}
+
+}  // namespace
+
+// Winsock's functions, in their own types, SOCKET a pointer-sized integer.
+// NOLINTBEGIN(readability-identifier-naming)
+extern "C" {
+constexpr int wsa_would_block = 10035;
+constexpr int msg_peek = 2;
+
+__declspec(dllexport) int WINAPI WSAStartup(WORD /*version*/, void* /*data*/) { return 0; }
+__declspec(dllexport) int WINAPI WSACleanup() { return 0; }
+__declspec(dllexport) int WINAPI WSAGetLastError() { return static_cast<int>(GetLastError()); }
+__declspec(dllexport) int WINAPI getsockname(std::uintptr_t /*socket*/, void* /*address*/,
+                                             int* /*size*/) {
+    return 0;
+}
+
+// What a socket holds: the characters of the next step.
+__declspec(dllexport) int WINAPI ioctlsocket(std::uintptr_t /*socket*/, long /*command*/,
+                                             unsigned long* available) {
+    const bool there =
+        !fake.script.empty() && fake.script.front().what == step::kind::text;
+    *available = there ? static_cast<unsigned long>(fake.script.front().text.size()) : 0;
+    return 0;
+}
+
+// The wait for input: it comes.
+__declspec(dllexport) int WINAPI select(int /*count*/, void* /*readable*/, void* /*writable*/,
+                                        void* /*failed*/, const void* /*timeout*/) {
+    ++fake.pauses;
+    if (!fake.script.empty() && fake.script.front().what == step::kind::nothing) {
+        fake.script.pop_front();
+    }
+    return 1;
+}
+
+__declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int size,
+                                      int flags) {
+    count(fake.read_calls);
+    // A blocking socket waits through what is not there yet.
+    while (!fake.nowait && !fake.script.empty() &&
+           fake.script.front().what == step::kind::nothing) {
+        fake.script.pop_front();
+    }
+    if (fake.script.empty()) {
+        if (!fake.ends) {
+            waits_forever();
+        }
+        return 0;
+    }
+    step& next = fake.script.front();
+    switch (next.what) {
+    case step::kind::failure: SetLastError(next.error); return -1;
+    case step::kind::nothing: SetLastError(wsa_would_block); return -1;
+    case step::kind::text:
+    case step::kind::stolen: break;
+    }
+    const auto got = std::min<std::size_t>(static_cast<std::size_t>(size), next.text.size());
+    std::memcpy(into, next.text.data(), got);
+    if ((flags & msg_peek) == 0) {
+        fake.consumed.append(next.text, 0, got);
+        next.text.erase(0, got);
+    }
+    if (next.text.empty() || next.what == step::kind::stolen) {
+        fake.script.pop_front();
+    }
+    return static_cast<int>(got);
+}
+}
+// NOLINTEND(readability-identifier-naming)
+
+namespace {
+
 }  // namespace
 
 // The import pointers, by the names that the compiler calls through.
@@ -217,14 +314,16 @@ decltype(&GetNamedPipeHandleStateA) __imp_GetNamedPipeHandleStateA =
     fake_get_named_pipe_handle_state;
 decltype(&SetFilePointerEx) __imp_SetFilePointerEx = fake_set_file_pointer_ex;
 decltype(&Sleep) __imp_Sleep = fake_sleep;
+decltype(&LoadLibraryExW) __imp_LoadLibraryExW = fake_load_library_ex;
+decltype(&FreeLibrary) __imp_FreeLibrary = fake_free_library;
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
 // Each row: the stream, what it does, and what a person would see: the
-// numbers read, the pauses taken while waiting, and what stays for the next
-// reader.
+// numbers read, the pauses taken while waiting (a Sleep, or a socket's
+// select), and what stays for the next reader.
 struct reading {
     const char* name;
     fake_stream stream;
@@ -237,6 +336,12 @@ fake_stream pipe(std::vector<step> script, bool nowait = false) {
     fake_stream stream;
     stream.nowait = nowait;
     stream.script.assign(script.begin(), script.end());
+    return stream;
+}
+
+fake_stream socket(std::vector<step> script, bool nonblocking = false) {
+    fake_stream stream = pipe(std::move(script), nonblocking);
+    stream.socket = true;
     return stream;
 }
 
@@ -269,6 +374,13 @@ const reading readings[] = {
      of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest"), text(" more\r\n"), text("next\r\n")},
              line_mode),
      3, 0, "next\r\n"},
+    {"a socket is peeked into, and only what was used is consumed",
+     socket({text("1, 2, "), text("3 rest")}), 3, 0, " rest"},
+    {"a non-blocking socket is waited on, not spun",
+     socket({nothing(), text("1, "), nothing(), text("2, 3\n")}, true), 3, 2, "\n"},
+    {"what another reader took is not waited for, and the rest is read as it comes",
+     socket({stolen("1, 2, "), nothing(), text("3 rest\n")}), 3, 0, ""},
+    {"a failed receive is the end", socket({text("1, 2, "), failure(10054)}), 2, 0, ""},
     {"a file longer than the buffer is seeked back from where the reading ended",
      of_type(FILE_TYPE_DISK, {text(std::string(70000, ' ') + "1, 2, 3 rest")}), 3, 0, " rest"},
 };
@@ -286,6 +398,7 @@ TEST(WindowsStreams, ReadsEachStreamAsItAllows) {
         }
         EXPECT_EQ(fake.pauses, row.pauses);
         EXPECT_EQ(fake.rest(), row.rest);
+        EXPECT_EQ(fake.winsock_loaded, 0) << "Winsock loaded and not given back";
     }
 }
 
