@@ -45,7 +45,7 @@ package, the pkg-config file and the manual page.")
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
 # Debian no longer wants; so these files are made here, and the package's
-# dependencies are found at packaging time (cmake/debian/dependencies.cmake).
+# dependencies are found at packaging time (cmake/cpack/debian_dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${debian_dir}/shlibs
     "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${PROJECT_VERSION})\n")
@@ -69,7 +69,7 @@ set(CPACK_EXTREMES_DEBIAN_DIR ${debian_dir})
 # Each package's copyright file, the licence with Debian's header, and its
 # changelog. They are installed only into the Debian packages: the archives
 # have LICENSE instead.
-file(READ LICENSE licence)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${licence}")
 set(copyright_holder ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" licence "${licence}")
