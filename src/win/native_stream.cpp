@@ -83,14 +83,13 @@ bool open_socket(native_state& state) noexcept {
         return false;
     }
     bool found = true;
-    for (const char* name :
-         {"WSAStartup", "WSACleanup", "WSAGetLastError", "getsockname", "recv", "ioctlsocket",
-          "select"}) {
+    for (const char* name : {"WSAStartup", "WSACleanup", "WSAGetLastError", "getsockname", "recv",
+                             "ioctlsocket", "select"}) {
         found = found && GetProcAddress(static_cast<HMODULE>(state.winsock), name) != nullptr;
     }
     WSADATA data{};
-    if (found && winsock_function<decltype(WSAStartup)>(state, "WSAStartup")(MAKEWORD(2, 2),
-                                                                              &data) == 0) {
+    if (found &&
+        winsock_function<decltype(WSAStartup)>(state, "WSAStartup")(MAKEWORD(2, 2), &data) == 0) {
         sockaddr_storage address{};
         int size = sizeof address;
         if (winsock_function<decltype(getsockname)>(state, "getsockname")(
@@ -111,7 +110,7 @@ bool wait_for_input(const native_state& state) noexcept {
     readable.fd_count = 1;
     readable.fd_array[0] = socket_of(state);
     return winsock_function<decltype(select)>(state, "select")(0, &readable, nullptr, nullptr,
-                                                                nullptr) > 0;
+                                                               nullptr) > 0;
 }
 
 // recv, waiting as on a blocking socket whatever the socket's mode: the

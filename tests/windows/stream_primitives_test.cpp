@@ -239,16 +239,15 @@ constexpr int msg_peek = 2;
 __declspec(dllexport) int WINAPI WSAStartup(WORD /*version*/, void* /*data*/) { return 0; }
 __declspec(dllexport) int WINAPI WSACleanup() { return 0; }
 __declspec(dllexport) int WINAPI WSAGetLastError() { return static_cast<int>(GetLastError()); }
-__declspec(dllexport) int WINAPI getsockname(std::uintptr_t /*socket*/, void* /*address*/,
-                                             int* /*size*/) {
+__declspec(dllexport) int WINAPI
+    getsockname(std::uintptr_t /*socket*/, void* /*address*/, int* /*size*/) {
     return 0;
 }
 
 // What a socket holds: the characters of the next step.
-__declspec(dllexport) int WINAPI ioctlsocket(std::uintptr_t /*socket*/, long /*command*/,
-                                             unsigned long* available) {
-    const bool there =
-        !fake.script.empty() && fake.script.front().what == step::kind::text;
+__declspec(dllexport) int WINAPI
+    ioctlsocket(std::uintptr_t /*socket*/, long /*command*/, unsigned long* available) {
+    const bool there = !fake.script.empty() && fake.script.front().what == step::kind::text;
     *available = there ? static_cast<unsigned long>(fake.script.front().text.size()) : 0;
     return 0;
 }
@@ -263,8 +262,7 @@ __declspec(dllexport) int WINAPI select(int /*count*/, void* /*readable*/, void*
     return 1;
 }
 
-__declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int size,
-                                      int flags) {
+__declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int size, int flags) {
     count(fake.read_calls);
     // A blocking socket waits through what is not there yet.
     while (!fake.nowait && !fake.script.empty() &&
@@ -298,9 +296,7 @@ __declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int
 }
 // NOLINTEND(readability-identifier-naming)
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // The import pointers, by the names that the compiler calls through.
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
@@ -418,8 +414,7 @@ constexpr std::string_view prompt = "Enter three numbers: ";
 const writing writings[] = {
     {"a PIPE_NOWAIT pipe whose reader has gone", true, {{0, ERROR_NO_DATA}}, "", 1, 0},
     {"a pipe whose reader has gone", false, {{0, ERROR_BROKEN_PIPE}}, "", 1, 0},
-    {"a full PIPE_NOWAIT pipe is written again after a pause", true, {{0}, {0}, {0}}, prompt, 4,
-     3},
+    {"a full PIPE_NOWAIT pipe is written again after a pause", true, {{0}, {0}, {0}}, prompt, 4, 3},
     {"a pipe that takes nothing without waiting is given up", false, {{0}}, "", 1, 0},
     {"short writes", false, {{3}, {5}}, prompt, 3, 0},
 };
