@@ -21,6 +21,9 @@
 //                      as an inetd-style server hands one over
 //     --overlapped-socket  the same, made for overlapped I/O
 //     --nonblocking-socket the same, overlapped and in non-blocking mode
+//     --raw-console    the input is the launcher's own console with line
+//                      input and echo off, each piece typed at it; a console
+//                      has no end, and the rest is what is left typed
 //     --blanks N       N blanks before the first piece
 //     --full-output    standard output is a PIPE_NOWAIT pipe that is full
 //                      when the program starts, and is drained after a pause
@@ -91,7 +94,56 @@ struct input_ends {
     HANDLE child = nullptr;
     HANDLE ours = nullptr;
     bool socket = false;
+    bool console = false;
 };
+
+// The launcher's console, which hands over what is typed as it comes.
+input_ends open_raw_console() {
+    const HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                       OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (console == INVALID_HANDLE_VALUE || GetConsoleMode(console, &mode) == 0 ||
+        SetConsoleMode(console, mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT}) == 0) {
+        fail("the console");
+    }
+    input_ends ends;
+    ends.child = console;
+    ends.ours = console;
+    ends.console = true;
+    return ends;
+}
+
+// Types `text` at the console, a key at a time.
+void type(HANDLE console, const std::string& text) {
+    for (const char c : text) {
+        INPUT_RECORD key{};
+        key.EventType = KEY_EVENT;
+        key.Event.KeyEvent.bKeyDown = TRUE;
+        key.Event.KeyEvent.wRepeatCount = 1;
+        key.Event.KeyEvent.uChar.UnicodeChar = static_cast<unsigned char>(c);
+        DWORD written = 0;
+        WriteConsoleInputW(console, &key, 1, &written);
+    }
+}
+
+// What is left typed at the console.
+std::string typed_ahead(HANDLE console) {
+    std::string all;
+    DWORD events = 0;
+    while (GetNumberOfConsoleInputEvents(console, &events) != 0 && events > 0) {
+        INPUT_RECORD key{};
+        DWORD got = 0;
+        if (ReadConsoleInputW(console, &key, 1, &got) == 0 || got == 0) {
+            break;
+        }
+        if (key.EventType == KEY_EVENT && key.Event.KeyEvent.bKeyDown != 0 &&
+            key.Event.KeyEvent.uChar.UnicodeChar != 0) {
+            all += static_cast<char>(key.Event.KeyEvent.uChar.UnicodeChar);
+        }
+    }
+    return all;
+}
 
 // A connected pair of TCP sockets on the loopback interface, of which the
 // child inherits the one made by WSASocket with `flags`.
@@ -197,6 +249,7 @@ int main(int argc, char** argv) {
     DWORD socket_flags = 0;
     bool socket = false;
     bool nonblocking = false;
+    bool raw_console = false;
     std::size_t blanks = 0;
     int next = 1;
     for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
@@ -213,6 +266,8 @@ int main(int argc, char** argv) {
             socket = true;
             socket_flags = WSA_FLAG_OVERLAPPED;
             nonblocking = true;
+        } else if (std::strcmp(argv[next], "--raw-console") == 0) {
+            raw_console = true;
         } else if (std::strcmp(argv[next], "--full-output") == 0) {
             full_output = true;
         } else if (std::strcmp(argv[next], "--output-reader-gone") == 0) {
@@ -232,6 +287,8 @@ int main(int argc, char** argv) {
     input_ends input;
     if (socket) {
         input = make_socket_pair(socket_flags, nonblocking);
+    } else if (raw_console) {
+        input = open_raw_console();
     } else {
         const pipe_ends pipe = message ? make_message_pipe() : make_pipe(true);
         input = {pipe.read, pipe.write, false};
@@ -280,7 +337,9 @@ int main(int argc, char** argv) {
         if (piece.empty()) {
             continue;
         }
-        if (input.socket) {
+        if (input.console) {
+            type(input.ours, piece);
+        } else if (input.socket) {
             send(reinterpret_cast<SOCKET>(input.ours), piece.data(), static_cast<int>(piece.size()),
                  0);
         } else {
@@ -290,7 +349,7 @@ int main(int argc, char** argv) {
     }
     if (input.socket) {
         shutdown(reinterpret_cast<SOCKET>(input.ours), SD_SEND);
-    } else {
+    } else if (!input.console) {
         CloseHandle(input.ours);
     }
 
@@ -308,7 +367,11 @@ int main(int argc, char** argv) {
     // The child has gone: what it left in the pipe is all that is there.
     print_hex("output", written);
     print_hex("errors", written_errors);
-    print_hex("rest", input.socket ? receive_to_end(input.child) : read_to_end(input.child));
+    if (input.console) {
+        print_hex("rest", typed_ahead(input.child));
+    } else {
+        print_hex("rest", input.socket ? receive_to_end(input.child) : read_to_end(input.child));
+    }
     std::printf("status %lu\n", status);
     return 0;
 }
