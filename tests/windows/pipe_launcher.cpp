@@ -99,9 +99,9 @@ struct input_ends {
 
 // The launcher's console, which hands over what is typed as it comes.
 input_ends open_raw_console() {
-    const HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                       OPEN_EXISTING, 0, nullptr);
+    const HANDLE console =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, 0, nullptr);
     DWORD mode = 0;
     if (console == INVALID_HANDLE_VALUE || GetConsoleMode(console, &mode) == 0 ||
         SetConsoleMode(console, mode & ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT}) == 0) {
@@ -172,10 +172,11 @@ input_ends make_socket_pair(DWORD flags, bool nonblocking) {
     }
     closesocket(listener);
     u_long mode = nonblocking ? 1 : 0;
-    ioctlsocket(child, FIONBIO, &mode);
-    auto* const inherited = reinterpret_cast<HANDLE>(child);
+    ioctlsocket(child, static_cast<long>(FIONBIO), &mode);
+    // A socket is a handle, which the child inherits as any other.
+    auto* const inherited = reinterpret_cast<HANDLE>(child);  // NOLINT(performance-no-int-to-ptr)
     SetHandleInformation(inherited, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    return {inherited, reinterpret_cast<HANDLE>(ours), true};
+    return {inherited, reinterpret_cast<HANDLE>(ours), true};  // NOLINT(performance-no-int-to-ptr)
 }
 
 void set_nowait(HANDLE pipe, DWORD read_mode) {
@@ -222,7 +223,7 @@ std::size_t fill(HANDLE pipe) {
 std::string receive_to_end(HANDLE handle) {
     const auto socket = reinterpret_cast<SOCKET>(handle);
     u_long blocking = 0;
-    ioctlsocket(socket, FIONBIO, &blocking);
+    ioctlsocket(socket, static_cast<long>(FIONBIO), &blocking);
     std::string all;
     char chunk[4096];
     for (int got = 0; (got = recv(socket, chunk, sizeof chunk, 0)) > 0;) {

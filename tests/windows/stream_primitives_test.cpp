@@ -9,9 +9,9 @@
 // library. Winsock, which the program loads by name, is this program itself:
 // its Winsock functions are exported under their names.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
@@ -86,7 +86,7 @@ struct fake_stream {
 };
 
 fake_stream fake;
-HANDLE const handle = reinterpret_cast<HANDLE>(std::uintptr_t{0x5eed});
+HANDLE const handle = &fake;
 
 // A program that asks this often has lost its way: it waits without end.
 constexpr int call_budget = 1000;
@@ -131,7 +131,7 @@ BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got
     case step::kind::stolen: break;
     }
     *got = static_cast<DWORD>(std::min<std::size_t>(size, next.text.size()));
-    std::memcpy(into, next.text.data(), *got);
+    next.text.copy(static_cast<char*>(into), *got);
     fake.consumed.append(next.text, 0, *got);
     next.text.erase(0, *got);
     if (next.text.empty()) {
@@ -153,7 +153,7 @@ BOOL WINAPI fake_peek_named_pipe(HANDLE /*pipe*/, LPVOID into, DWORD size, LPDWO
     const std::size_t there = next.what == step::kind::text ? next.text.size() : 0;
     if (got != nullptr) {
         *got = static_cast<DWORD>(std::min<std::size_t>(size, there));
-        std::memcpy(into, next.text.data(), *got);
+        next.text.copy(static_cast<char*>(into), *got);
     }
     *available = static_cast<DWORD>(there);
     return TRUE;
@@ -283,7 +283,7 @@ __declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int
     case step::kind::stolen: break;
     }
     const auto got = std::min<std::size_t>(static_cast<std::size_t>(size), next.text.size());
-    std::memcpy(into, next.text.data(), got);
+    next.text.copy(into, got);
     if ((flags & msg_peek) == 0) {
         fake.consumed.append(next.text, 0, got);
         next.text.erase(0, got);
