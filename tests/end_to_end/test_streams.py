@@ -44,7 +44,9 @@ class Streams(unittest.TestCase):
         self.assert_quiet_success(finished)
 
     def test_rest_of_a_file_is_left_for_the_next_reader(self):
-        # Each row: the file, the result line, and what stays after it.
+        # Each row: the file, the result line, and what stays after it. What
+        # stays is the end of the file: its start and its length tell it,
+        # and keep a failure's message short where it is long.
         for held, line, rest in ((b"1, 2, 3 and the rest\nnext line\n", "1, 3",
                                   b" and the rest\nnext line\n"),
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
@@ -55,11 +57,14 @@ class Streams(unittest.TestCase):
                                  (b" " * 70000 + b"1, 2, 3 rest", "1, 3", b" rest"),
                                  (b" " * 70000 + b"1, 2, 3 " + b"rest" * 20000, "1, 3",
                                   b" " + b"rest" * 20000)):
-            with self.subTest(held=held), tempfile.TemporaryFile() as shared:
+            with self.subTest(held=held.lstrip()[:40], length=len(held)), \
+                    tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
-                self.assertEqual(outcome(run(shared)) + (shared.read(),),
-                                 answered(line) + (rest,))
+                finished = run(shared)
+                kept = shared.read()
+                self.assertEqual(outcome(finished) + (kept[:40], len(kept)),
+                                 answered(line) + (rest[:40], len(rest)))
 
 
 class InputKinds(unittest.TestCase):
