@@ -55,6 +55,21 @@ private:
     native_state state_;
 };
 
+// A stream that can be neither peeked into nor seeked back keeps what
+// follows the reading only where nothing beyond it is read: its first 64 KiB
+// are read a byte at a time, so that a reading that ends within them
+// consumes no more than the character that ended it, and the rest in
+// blocks, so that long input costs no more than those calls. Each platform
+// says which of its streams are read so; a terminal's lines and a socket's
+// messages never are.
+constexpr std::size_t read_singly = std::size_t{64} * 1024;
+
+// Of `into`, what a read of such a stream fills once `read_so_far`
+// characters have been read from it.
+constexpr std::span<char> as_it_comes_span(std::span<char> into, std::size_t read_so_far) noexcept {
+    return read_so_far < read_singly ? into.first(1) : into;
+}
+
 native_handle standard_input() noexcept;
 native_handle standard_output() noexcept;
 

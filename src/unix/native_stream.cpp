@@ -121,13 +121,6 @@ std::size_t read_message(native_state& state, std::span<char> into) noexcept {
     return count_of(receive(into.size(), 0));
 }
 
-// A stream that can be neither peeked into nor seeked back keeps what
-// follows the reading only where nothing beyond it is read: its first 64 KiB
-// are read a byte at a time, so that a reading that ends within them
-// consumes no more than the character that ended it, and the rest in
-// blocks, so that long input costs no more than those calls.
-constexpr std::size_t read_singly = std::size_t{64} * 1024;
-
 // How a stream that has no position is read, but for peeking into a pipe.
 access access_to(int fd) noexcept {
     struct stat status {};
@@ -246,8 +239,8 @@ std::size_t native_input::read(std::span<char> into) noexcept {
     if (state_.how == access::messages) {
         return read_message(state_, into);
     }
-    if (state_.how == access::as_it_comes && state_.read_so_far < read_singly) {
-        into = into.first(1);
+    if (state_.how == access::as_it_comes) {
+        into = as_it_comes_span(into, state_.read_so_far);
     }
     const std::size_t got = count_of(read_some(state_.fd, into));
     state_.read_so_far += got;

@@ -23,13 +23,18 @@ DWORD at_most(std::size_t size) noexcept {
     return static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
 }
 
+// The pipe's modes (PIPE_NOWAIT, PIPE_READMODE_MESSAGE), none where
+// `handle` is not a pipe of Windows' own.
+DWORD pipe_modes(HANDLE handle) noexcept {
+    DWORD state = 0;
+    return GetNamedPipeHandleState(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) != 0
+               ? state
+               : 0;
+}
+
 // Whether `handle` is a pipe in PIPE_NOWAIT mode, which answers "no data"
 // or "no room" at once instead of waiting.
-bool is_nowait_pipe(HANDLE handle) noexcept {
-    DWORD state = 0;
-    return GetNamedPipeHandleState(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) != 0 &&
-           (state & PIPE_NOWAIT) != 0;
-}
+bool is_nowait_pipe(HANDLE handle) noexcept { return (pipe_modes(handle) & PIPE_NOWAIT) != 0; }
 
 // Reads what the stream has: the count, 0 at the end or on an error. A
 // message longer than `size` is read in parts: a read that fills the buffer
@@ -158,10 +163,24 @@ bool take_from_socket(native_state& state, std::size_t count, std::span<char> sc
     return true;
 }
 
-// A console that hands over a typed line at a time.
-bool is_line_console(HANDLE handle) noexcept {
+// How a pipe that can be peeked into neither as a pipe nor as a socket is
+// read: one in message mode a message at a time, as its writer sent them;
+// any other (wine's wrapping of a Unix pipe) a byte at a time at first.
+access unpeekable_pipe_access(HANDLE handle) noexcept {
+    return (pipe_modes(handle) & PIPE_READMODE_MESSAGE) != 0 ? access::in_blocks
+                                                             : access::as_it_comes;
+}
+
+// How a character device is read. A console with line input hands over a
+// typed line at a time, of which a byte read would leave the rest to the
+// shell; one without hands over what has been typed, which is consumed as
+// it is read. Another device is read a byte at a time at first.
+access device_access(HANDLE handle) noexcept {
     DWORD mode = 0;
-    return GetConsoleMode(handle, &mode) != 0 && (mode & ENABLE_LINE_INPUT) != 0;
+    if (GetConsoleMode(handle, &mode) == 0) {
+        return access::as_it_comes;
+    }
+    return (mode & ENABLE_LINE_INPUT) != 0 ? access::console : access::in_blocks;
 }
 
 }  // namespace
@@ -184,14 +203,12 @@ native_input::native_input(native_handle stream) noexcept {
             state_.how = access::pipe;
         } else if (open_socket(state_)) {
             state_.how = access::socket;
+        } else {
+            state_.how = unpeekable_pipe_access(state_.handle);
         }
         break;
-    case FILE_TYPE_CHAR:
-        if (is_line_console(state_.handle)) {
-            state_.how = access::console;
-        }
-        break;
-    default: break;  // another device: read as it comes
+    case FILE_TYPE_CHAR: state_.how = device_access(state_.handle); break;
+    default: break;  // anything else: read as it comes
     }
 }
 
@@ -206,9 +223,9 @@ bool native_input::peeks() const noexcept {
     return state_.how == access::pipe || state_.how == access::socket;
 }
 
-// The primitives are not const here although nothing of the state changes:
-// the interface is the POSIX one too, where they change how the stream is
-// read.
+// Some primitives are not const here although they change nothing of the
+// state: the interface is the POSIX one too, where they change how the
+// stream is read.
 // NOLINTBEGIN(readability-make-member-function-const)
 std::size_t native_input::peek(std::span<char> into) noexcept {
     if (state_.how == access::socket) {
@@ -253,11 +270,18 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
     return true;
 }
 
+// A socket is read in blocks throughout: under wine its type cannot be
+// told, and a datagram read in part loses its rest.
 std::size_t native_input::read(std::span<char> into) noexcept {
     if (state_.winsock != nullptr) {
         return receive(state_, into, 0);
     }
-    return read_some(state_.handle, into.data(), into.size());
+    if (state_.how == access::as_it_comes) {
+        into = as_it_comes_span(into, state_.read_so_far);
+    }
+    const DWORD got = read_some(state_.handle, into.data(), into.size());
+    state_.read_so_far += got;
+    return got;
 }
 
 void native_input::seek_back(std::size_t count) const noexcept {

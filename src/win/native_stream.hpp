@@ -2,6 +2,8 @@
 #ifndef EXTREMES_WIN_NATIVE_STREAM_HPP
 #define EXTREMES_WIN_NATIVE_STREAM_HPP
 
+#include <cstddef>
+
 // Windows' streams: handles. A HANDLE is a pointer; <windows.h> stays out of
 // the program's other files.
 using native_handle = void*;
@@ -9,7 +11,8 @@ using native_handle = void*;
 // What native_input holds on Windows.
 struct native_state {
     enum class access : unsigned char {
-        as_it_comes,  // what is read is consumed
+        as_it_comes,  // what is read is consumed: the first of it a byte at a time
+        in_blocks,    // what is read is consumed, a block at a time
         file,         // seeked back at the end
         pipe,         // peeked with PeekNamedPipe
         socket,       // a byte stream, peeked with recv(MSG_PEEK)
@@ -18,6 +21,8 @@ struct native_state {
 
     void* handle = nullptr;
     access how = access::as_it_comes;
+    // Of a stream read as it comes, how much has been read so far.
+    std::size_t read_so_far = 0;
     // Where the stream is a socket, Winsock's DLL, loaded for it alone: it
     // is read with Winsock's calls however it is read.
     void* winsock = nullptr;

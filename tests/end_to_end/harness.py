@@ -40,9 +40,13 @@ LAUNCHER = None
 # EXTREMES_FAULT says (tests/unix/faults.cpp).
 FAULTS = None
 # Pipes are peeked into, so that their rest is kept for the next reader; on
-# a system without tee they are read a byte at a time, and their rest is
+# a system without tee, and under wine, whose own wrapping of a Unix pipe
+# cannot be peeked into, they are read a byte at a time, and their rest is
 # kept but for the character that ended the reading.
 PIPES_PEEKED = True
+# Sockets are peeked into as well, but for a Unix socket under wine, which
+# wine wraps as it does a pipe.
+SOCKETS_PEEKED = True
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
@@ -55,9 +59,10 @@ PAUSE = 0.1
 def configure(command, windows=False, launcher=None, faults=None, pipes_peeked=True):
     """Sets the options above; called once, before any topic module is
     imported."""
-    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED
+    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED, SOCKETS_PEEKED
     COMMAND, WINDOWS, LAUNCHER, FAULTS = list(command), windows, launcher, faults
-    PIPES_PEEKED = pipes_peeked
+    PIPES_PEEKED = pipes_peeked and not windows
+    SOCKETS_PEEKED = not windows
 
 
 def newline():
@@ -283,12 +288,12 @@ def feed(kind, pieces, expected, env=None, answered_while_open=False):
 def check_pieces(test, kinds, env=None, pipes_peeked=True):
     """Checks, as `test`'s subtests, each row of PIECES fed through each of
     `kinds` of stream: the answer, and the rest as the stream keeps it (a
-    socket's all of it; a pipe's where PIPES_PEEKED and `pipes_peeked`, and
-    else all but the character that ended the reading)."""
+    socket's all of it where SOCKETS_PEEKED; a pipe's where PIPES_PEEKED and
+    `pipes_peeked`; else all but the character that ended the reading)."""
     for kind in kinds:
         for pieces, line, rest in PIECES:
             with test.subTest(kind=kind, pieces=pieces):
-                peeked = kind == "socket" or (PIPES_PEEKED and pipes_peeked)
+                peeked = SOCKETS_PEEKED if kind == "socket" else PIPES_PEEKED and pipes_peeked
                 test.assertEqual(feed(kind, pieces, PROMPT + result(line), env),
                                  answered(line) + (kept(rest, peeked),))
 

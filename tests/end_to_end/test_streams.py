@@ -9,9 +9,9 @@ import subprocess
 import tempfile
 import unittest
 
-from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT, WINDOWS,
-                      answered, check_pieces, kept, launch, outcome, result, run, unopened_fifo,
-                      with_fault)
+from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT,
+                      SOCKETS_PEEKED, WINDOWS, answered, check_pieces, kept, launch, outcome,
+                      result, run, unopened_fifo, with_fault)
 
 
 class Streams(unittest.TestCase):
@@ -113,10 +113,9 @@ class InputKinds(unittest.TestCase):
         os.lseek(descriptor, 0, os.SEEK_SET)
         return descriptor
 
-    @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_the_rest_is_left_for_the_next_reader(self):
         for kind, peeked in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
-                             (self.socket, True), (self.regular_file, True)):
+                             (self.socket, SOCKETS_PEEKED), (self.regular_file, True)):
             with self.subTest(kind.__name__):
                 stdin = kind()
                 try:
@@ -158,13 +157,17 @@ class InputKinds(unittest.TestCase):
                 self.assertEqual(outcome(finished),
                                  (PROMPT + result("1, 3") + kept(self.REST, peeked), 0, b""))
 
-    @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_the_rest_is_kept_where_nothing_can_be_peeked(self):
         # A stream that can be neither peeked into nor seeked back is read a
         # byte at a time for its first 64 KiB: the rest is kept but for the
         # character that ended the reading, even where that is the 65,536th.
+        # After them it is read in blocks, and only what follows the block
+        # in which the reading ends is kept: here, nothing. (Under wine, a
+        # Unix pipe or socket is such a stream.)
         import socket
-        boundary = b" " * ((64 << 10) - len(b"1, 2, 3 ")) + b"1, 2, 3 rest\nnext\n"
+        rows = ((self.TYPED, b"rest\nnext\n"),
+                (b" " * ((64 << 10) - len(b"1, 2, 3 ")) + b"1, 2, 3 rest\nnext\n", b"rest\nnext\n"),
+                (b" " * 70000 + b"1, 2, 3 rest\nnext\n", b""))
 
         def parent_peeked_socket(typed):
             ours, theirs = socket.socketpair()
@@ -187,8 +190,8 @@ class InputKinds(unittest.TestCase):
         if not PIPES_PEEKED:
             kinds.append(("a pipe", pipe_without_tee, None))
         for name, kind, env in kinds:
-            for typed in (self.TYPED, boundary):
-                with self.subTest(name, typed=typed[-20:]):
+            for typed, kept_rest in rows:
+                with self.subTest(name, typed=typed[-20:], length=len(typed)):
                     stdin = kind(typed)
                     try:
                         finished = run(stdin, env=env)
@@ -198,7 +201,7 @@ class InputKinds(unittest.TestCase):
                     finally:
                         os.close(stdin)
                     self.assertEqual(outcome(finished) + (rest,),
-                                     answered("1, 3") + (b"rest\nnext\n",))
+                                     answered("1, 3") + (kept_rest,))
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     @unittest.skipIf(not FAULTS, "needs the library that takes tee away")
@@ -219,7 +222,6 @@ class Pieces(unittest.TestCase):
     stream can be peeked into. (The same on a system that misbehaves:
     test_faults.)"""
 
-    @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_through_each_kind_of_stream(self):
         check_pieces(self, ("pipe", "non-blocking pipe", "socket"))
 

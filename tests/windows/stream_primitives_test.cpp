@@ -59,7 +59,9 @@ struct write_turn {
 // with it.
 struct fake_stream {
     DWORD file_type = FILE_TYPE_PIPE;
-    bool nowait = false;  // a PIPE_NOWAIT pipe, or a non-blocking socket
+    bool nowait = false;    // a PIPE_NOWAIT pipe, or a non-blocking socket
+    bool messages = false;  // a pipe in message mode
+    bool peekable = true;   // a pipe that PeekNamedPipe looks into: not wine's Unix pipe
     bool socket = false;
     std::optional<DWORD> console_mode;
     // Where the script runs out: the end of input, or (a console) input
@@ -70,7 +72,8 @@ struct fake_stream {
 
     std::string consumed;
     std::string written;
-    int read_calls = 0;
+    int read_calls = 0;  // of each kind, looks included
+    int reads = 0;       // ReadFile's alone
     int write_calls = 0;
     int pauses = 0;  // Sleep, or select on a socket
     int winsock_loaded = 0;
@@ -89,7 +92,8 @@ fake_stream fake;
 HANDLE const handle = &fake;
 
 // A program that asks this often has lost its way: it waits without end.
-constexpr int call_budget = 1000;
+// (A stream read as it comes is read a byte a call at first.)
+constexpr int call_budget = static_cast<int>(read_singly) + 1000;
 
 void count(int& calls) {
     if (++calls > call_budget) {
@@ -111,6 +115,7 @@ BOOL fail_with(DWORD error) {
 BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got,
                            LPOVERLAPPED /*overlapped*/) {
     count(fake.read_calls);
+    ++fake.reads;
     *got = 0;
     if (fake.script.empty()) {
         if (!fake.ends) {
@@ -143,7 +148,7 @@ BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got
 BOOL WINAPI fake_peek_named_pipe(HANDLE /*pipe*/, LPVOID into, DWORD size, LPDWORD got,
                                  LPDWORD available, LPDWORD /*message_left*/) {
     count(fake.read_calls);
-    if (fake.file_type != FILE_TYPE_PIPE || fake.socket) {
+    if (fake.file_type != FILE_TYPE_PIPE || fake.socket || !fake.peekable) {
         return fail_with(fake.socket ? ERROR_NOT_SUPPORTED : ERROR_INVALID_FUNCTION);
     }
     if (fake.script.empty()) {
@@ -192,7 +197,8 @@ BOOL WINAPI fake_get_named_pipe_handle_state(HANDLE /*pipe*/, LPDWORD state, LPD
     if (fake.file_type != FILE_TYPE_PIPE) {
         return fail_with(ERROR_INVALID_FUNCTION);
     }
-    *state = fake.nowait ? PIPE_NOWAIT : PIPE_WAIT;
+    *state = (fake.nowait ? PIPE_NOWAIT : PIPE_WAIT) |
+             (fake.messages ? PIPE_READMODE_MESSAGE : PIPE_READMODE_BYTE);
     return TRUE;
 }
 
@@ -351,6 +357,15 @@ fake_stream of_type(DWORD file_type, std::vector<step> script,
     return stream;
 }
 
+// A pipe that can be peeked into neither as a pipe nor as a socket, such
+// as wine's wrapping of a Unix pipe.
+fake_stream unpeekable_pipe(std::vector<step> script, bool messages = false) {
+    fake_stream stream = pipe(std::move(script));
+    stream.peekable = false;
+    stream.messages = messages;
+    return stream;
+}
+
 constexpr DWORD raw_mode = ENABLE_PROCESSED_INPUT;
 constexpr DWORD line_mode = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
 
@@ -395,6 +410,54 @@ TEST(WindowsStreams, ReadsEachStreamAsItAllows) {
         EXPECT_EQ(fake.pauses, row.pauses);
         EXPECT_EQ(fake.rest(), row.rest);
         EXPECT_EQ(fake.winsock_loaded, 0) << "Winsock loaded and not given back";
+    }
+}
+
+// Each row: a stream that is neither peeked into nor seeked back, what it
+// holds, and what a person would see: the reads that it took, and what stays
+// for the next reader.
+struct reading_as_it_comes {
+    const char* name;
+    fake_stream stream;
+    int reads;
+    std::string rest;
+};
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+const reading_as_it_comes readings_as_they_come[] = {
+    {"a pipe that cannot be peeked into is read a byte a call: only the character that ended "
+     "the reading is gone",
+     unpeekable_pipe({text("1, 2, 3 rest\n")}), 8, "rest\n"},
+    {"so up to the 65,536th character",
+     unpeekable_pipe({text(blanks(read_singly - 8) + "1, 2, 3 rest")}), read_singly, "rest"},
+    {"and then a block a call: what follows the last block is kept",
+     unpeekable_pipe({text(blanks(70000) + "1, 2, 3 rest"), text("next")}), read_singly + 1,
+     "next"},
+    {"a device that is not a console is read a byte a call",
+     of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest")}), 8, "rest"},
+    {"a console with line input hands over a line a call",
+     of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest\r\n"), text("next\r\n")}, line_mode), 1,
+     "next\r\n"},
+    {"a console without line input hands over what was typed",
+     of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest"), text("next")}, raw_mode), 1, "next"},
+    {"a pipe in message mode that cannot be peeked into is read a message a call",
+     unpeekable_pipe({text("1, 2, 3 rest"), text("next")}, true), 1, "next"},
+};
+
+TEST(WindowsStreams, ReadsAStreamAsItComesAByteACallAtFirst) {
+    for (const reading_as_it_comes& row : readings_as_they_come) {
+        SCOPED_TRACE(row.name);
+        fake = row.stream;
+        int first = 0;
+        int second = 0;
+        int third = 0;
+        {
+            input_source input(handle);
+            EXPECT_EQ(read_numbers(input, first, second, third), 3);
+        }
+        EXPECT_EQ(fake.reads, row.reads);
+        EXPECT_EQ(fake.rest(), row.rest);
     }
 }
 
