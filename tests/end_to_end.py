@@ -8,8 +8,10 @@ pipes, files, devices and a terminal.
 
 COMMAND runs the program, through an emulator where it is built for another
 system; its last word is the program. With --windows the result line ends in
-CR LF, as the program writes it there, the checks that need a POSIX system
-are skipped, and the Windows console is checked through wine's. LAUNCHER is
+CR LF, as the program writes it there, a Unix pipe or socket is read as
+--pipes-read-as-they-come says (wine's wrapping of them cannot be peeked
+into), the checks that need a POSIX system are skipped, and the Windows
+console is checked through wine's. LAUNCHER is
 the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
 first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
 --pipes-read-as-they-come expects what a system without tee does: a pipe is

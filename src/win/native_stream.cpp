@@ -172,9 +172,9 @@ access unpeekable_pipe_access(HANDLE handle) noexcept {
 }
 
 // How a character device is read. A console with line input hands over a
-// typed line at a time, of which a byte read would leave the rest to the
-// shell; one without hands over what has been typed, which is consumed as
-// it is read. Another device is read a byte at a time at first.
+// typed line a read, and a read of a byte would leave the line's rest to
+// the shell; one without hands over what has been typed, consumed as it is
+// read. Another device is read a byte at a time at first.
 access device_access(HANDLE handle) noexcept {
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode) == 0) {
