@@ -560,6 +560,11 @@ def check_user_files_stay(run):
     run.location = None
 
 
+# A folder without spaces, for the cases that run the uninstaller with _?=,
+# which NSIS takes only unquoted.
+TOOLS = (r"/D=C:\Tools\extremes",)
+
+
 def then(*steps):
     def all_of(run):
         for step in steps:
@@ -603,7 +608,7 @@ CASES = {
                             setup=path_unreadable, status=PATH_UNCHANGED, on_path=False,
                             runs=False),
     "path_unreadable_at_uninstall": Case(path_unreadable_at_uninstall.__doc__,
-                                         check=path_unreadable_at_uninstall),
+                                         options=TOOLS, check=path_unreadable_at_uninstall),
     "upgrade": Case(upgrade.__doc__, check=upgrade),
     "user_files": Case(user_files.__doc__, setup=user_files, check=check_user_files_stay),
     "upgrade_while_running": Case(
@@ -611,9 +616,10 @@ CASES = {
         "and says so in its exit status.",
         setup=then(installed, program_running), newer=True, status=IN_USE,
         check=upgrade_while_running),
-    "uninstall_while_running": Case(uninstall_while_running.__doc__,
+    "uninstall_while_running": Case(uninstall_while_running.__doc__, options=TOOLS,
                                     check=uninstall_while_running),
-    "cannot_delete": Case(cannot_delete.__doc__, check=cannot_delete, runs=False),
+    "cannot_delete": Case(cannot_delete.__doc__, options=TOOLS, check=cannot_delete,
+                          runs=False),
     "earlier_stays": Case(earlier_stays.__doc__, check=earlier_stays),
     "downgrade": Case("An older version over a newer one is refused, and changes nothing.",
                       setup=newer_installed, status=NEWER_INSTALLED,
