@@ -11,7 +11,7 @@ include(CMakePackageConfigHelpers)
 
 # Folders made 0755, as files are installed 0644 and programs 0755. CMake
 # still takes the umask away from a folder's mode, so the packages set
-# their folders' again (cmake/package_permissions.cmake).
+# their folders' again (cmake/cpack/permissions.cmake).
 if(NOT DEFINED CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
     set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -47,7 +47,7 @@ function(extremes_configure_pkgconfig libdir output)
             set(pkgconfig_${dir} "\${prefix}/${path}")
         endif()
     endforeach()
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/extremes.pc.in ${output} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/extremes.pc.in ${output} @ONLY)
 endfunction()
 
 # Manual pages, compressed as Debian wants them: at the most, with no name
@@ -80,18 +80,36 @@ endif()
 
 # When install strips the binaries, it also drops their .comment sections,
 # the compilers' names of the objects linked in, as Debian's dh_strip does:
-# for FILE below the prefix, in COMPONENT.
+# for FILE below the prefix, in COMPONENT. With STATIC, FILE is a static
+# library, which install leaves unstripped: its debug information goes too,
+# which on Windows the configuration that is shipped never installs
+# (cmake/debug_info.cmake). The objects' file symbols stay, as in a build
+# without debug information.
 function(extremes_install_drop_comments file component)
+    cmake_parse_arguments(PARSE_ARGV 2 drop STATIC "" "")
+    set(path "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"")
+    set(debug --strip-debug --keep-file-symbols)
+    if(MINGW AND drop_STATIC)
+        # objcopy would give the objects the time of copying.
+        install(CODE "
+            if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"RelWithDebInfo\")
+                execute_process(COMMAND \${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+                    [[${CMAKE_OBJCOPY}]] ${debug} ${path} COMMAND_ERROR_IS_FATAL ANY)
+            endif()"
+            COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
+    endif()
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_OBJCOPY)
         return()
     endif()
+    if(NOT drop_STATIC)
+        set(debug "")
+    endif()
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
-                COMMAND_ERROR_IS_FATAL ANY)
+            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment ${debug}
+                ${path} COMMAND_ERROR_IS_FATAL ANY)
         endif()"
-        COMPONENT ${component} ${ARGN})
+        COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
 endfunction()
 
 # One installed tree, its libraries in LIBDIR: each part in its own
@@ -129,15 +147,27 @@ function(extremes_install_tree)
             # A library is loaded, not run.
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        # The header's folder as a plain include directory too: the file
+        # set reaches callers through CMake 3.23 and newer only, not older
+        # ones nor Meson's reading of the package.
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     # The same headers again, as both targets give them to their callers.
     install(TARGETS extremes_static EXPORT extremesTargets${suffix}
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_shared>
         ${runtime} ${exclude})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_static>
-        ${development} ${exclude})
+        ${development} ${exclude} STATIC)
+    # The Debian packages' debug symbols.
+    if(NOT tree_COMPONENT)
+        if(EXTREMES_BUILD_PROGRAM)
+            extremes_install_debug_info(extremes program_dbgsym)
+        endif()
+        extremes_install_debug_info(extremes_shared runtime_dbgsym)
+    endif()
     if(MINGW)
         install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
             DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude})
@@ -150,7 +180,7 @@ function(extremes_install_tree)
         NAMESPACE extremes::
         DESTINATION ${cmake_dir}
         COMPONENT ${development} ${exclude})
-    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/extremesConfig.cmake.in
+    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/templates/extremesConfig.cmake.in
         ${generated}/extremesConfig.cmake
         INSTALL_DESTINATION ${cmake_dir})
     write_basic_package_version_file(${generated}/extremesConfigVersion.cmake
@@ -164,11 +194,20 @@ function(extremes_install_tree)
         # Under /usr or /usr/local the file names its real prefix, which
         # pkg-config recognises: it then leaves the system's own folders
         # out of the flags, rather than put them before another library's.
+        # Each kind is written here, so that an install, however many run
+        # at once, only chooses one and writes nothing in the build tree.
+        foreach(kind IN ITEMS usr usr/local relocatable)
+            if(kind STREQUAL "relocatable")
+                set(pkgconfig_prefix ${relocatable})
+            else()
+                set(pkgconfig_prefix /${kind})
+            endif()
+            configure_file(${generated}/extremes.pc.in ${generated}/${kind}/extremes.pc @ONLY)
+        endforeach()
         install(CODE "
-            set(extremes_pkgconfig_template [[${generated}/extremes.pc.in]])
+            set(extremes_pkgconfig_files [[${generated}]])
             set(extremes_pkgconfig_dir [[${pkgconfig_dir}]])
-            set(extremes_pkgconfig_relocatable [[${relocatable}]])
-            include([[${PROJECT_SOURCE_DIR}/cmake/install_pkgconfig.cmake]])"
+            include([[${PROJECT_SOURCE_DIR}/cmake/scripts/install_pkgconfig.cmake]])"
             COMPONENT ${development} ${exclude})
     else()
         set(pkgconfig_prefix ${relocatable})

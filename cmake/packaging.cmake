@@ -14,14 +14,18 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_SOURCE_GENERATOR "")
 set(CPACK_STRIP_FILES ON)
 
-list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_permissions.cmake)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_generators.cmake)
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/permissions.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack/generators.cmake)
 if(UNIX)
     # What the archive holds (cmake/install.cmake).
     set(CPACK_EXTREMES_ARCHIVE_PROJECT "${PROJECT_BINARY_DIR};extremes;archive;/")
 endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     include(cmake/debian/packages.cmake)
+elseif(MINGW)
+    # The binaries as linked, for the debug archive beside the zip
+    # (cmake/debug_info.cmake).
+    set(CPACK_EXTREMES_DEBUG_DIR ${PROJECT_BINARY_DIR}/debug)
 endif()
 
 include(cmake/reproducible.cmake)
@@ -30,3 +34,7 @@ if(WIN32)
 endif()
 
 include(CPack)
+# The name of every package but the Debian ones, less its suffix, as CPack
+# names them (it leaves CPACK_PACKAGE_FILE_NAME naming the source package):
+# extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
+set(EXTREMES_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})

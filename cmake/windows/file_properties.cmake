@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What Windows shows of each binary: a version resource made from the
 # project's version and the licence's copyright line, and for the program an
-# application manifest.
+# application manifest. Included once, at the top, for every directory.
+include_guard(GLOBAL)
 enable_language(RC)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE EXTREMES_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
@@ -22,7 +23,7 @@ function(extremes_add_file_properties target file_name description)
     else()
         set(EXTREMES_RC_FILE_TYPE 2)
     endif()
-    set(manifest ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/extremes.manifest)
+    set(manifest ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../templates/extremes.manifest)
     set(EXTREMES_RC_MANIFEST "")
     if(properties_MANIFEST AND MSVC)
         # The linker merges it with what it writes itself.
@@ -32,6 +33,6 @@ function(extremes_add_file_properties target file_name description)
         set(EXTREMES_RC_MANIFEST "1 24 \"${manifest}\"")
     endif()
     set(resource ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version.rc.in ${resource} @ONLY)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../templates/version.rc.in ${resource} @ONLY)
     target_sources(${target} PRIVATE ${resource})
 endfunction()

@@ -4,7 +4,8 @@
 that pkg-config gives for the installed extremes.pc, checks which library
 it was linked to, and runs it.
 
-    pkg_config_caller.py --shared|--static [--flags=FLAGS] PKGCONFIG_DIR LIBRARY_DIR CC [EMULATOR...]
+    pkg_config_caller.py --shared|--static [--flags=FLAGS] PKGCONFIG_DIR LIBRARY_DIR CC
+                         [EMULATOR...]
 
 LIBRARY_DIR holds the shared library as programs load it. FLAGS are the
 compiler's flags that the library was built with (a sanitizer's, say), as

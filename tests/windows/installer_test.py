@@ -50,7 +50,7 @@ DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"lib\pkgconfig\extremes.pc", r"lib\cmake\extremes\extremesConfig.cmake",
     r"lib\cmake\extremes\extremesConfigVersion.cmake",
     r"lib\cmake\extremes\extremesTargets.cmake",
-    r"lib\cmake\extremes\extremesTargets-release.cmake"}
+    r"lib\cmake\extremes\extremesTargets-relwithdebinfo.cmake"}
 # A user's own files and folders in the install folder, named as CPack's
 # staging folders are.
 USER_FILES = frozenset({"program", "runtime", "development", "licence"})
