@@ -179,8 +179,8 @@ bool remove(Value& value, const Record& record) {
 
 LSTATUS write_record(HKEY root, const wchar_t* name, const Record& record) {
     HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExW(root, name, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                                     nullptr);
+    LSTATUS status =
+        RegCreateKeyExW(root, name, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) {
         return status;
     }

@@ -235,8 +235,12 @@ def check_runs_by_name(prefix):
 
 
 def install(prefix, installer, *options, status=DONE):
+    """Installs, and waits for what the install started to end; a refused
+    install starts nothing, and waiting would wait for a program that the
+    case keeps running too."""
     prefix.run(str(installer), "/S", *options, status=status)
-    prefix.settle()
+    if status in (DONE, PATH_UNCHANGED):
+        prefix.settle()
 
 
 def uninstall(prefix, root, status=DONE):
@@ -247,9 +251,9 @@ def uninstall(prefix, root, status=DONE):
     program, _, options = values["QuietUninstallString"][1:].partition('" ')
     if status == DONE:
         prefix.run(program, *options.split())
+        prefix.settle()
     else:
         prefix.run(program, *options.split(), "_?=" + values["InstallLocation"], status=status)
-    prefix.settle()
 
 
 def state(prefix):

@@ -35,8 +35,9 @@ int wmain(int argc, wchar_t** argv) {
         for (size_t at = 0; at + 1 < hex.size(); at += 2) {
             data.push_back(static_cast<BYTE>(std::wcstoul(hex.substr(at, 2).c_str(), nullptr, 16)));
         }
-        status = RegSetValueExW(key, argv[3], 0, static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)),
-                                data.data(), static_cast<DWORD>(data.size()));
+        status =
+            RegSetValueExW(key, argv[3], 0, static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10)),
+                           data.data(), static_cast<DWORD>(data.size()));
     } else {
         DWORD type = 0;
         DWORD size = 0;
