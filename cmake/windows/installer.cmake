@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # The Windows packages: beside the zip, a 64-bit installer made with NSIS
-# from the template NSIS.template.in here, extremes-<version>-win64.exe. The
+# from cmake/templates/NSIS.template.in, extremes-<version>-win64.exe. The
 # program and the licence are always installed; the DLL, and the header
 # with the libraries for building against it, are components to choose.
 #
@@ -14,7 +14,7 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/file_properties.cmake)
 list(APPEND CPACK_GENERATOR NSIS)
-list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/templates)
 set(CPACK_NSIS_EXECUTABLE makensis)
 # One name for every version, so that a newer one replaces an older one.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY ${PROJECT_NAME})
@@ -23,6 +23,14 @@ set(CPACK_NSIS_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_NSIS_DISPLAY_NAME ${PROJECT_NAME})
 set(CPACK_EXTREMES_COPYRIGHT ${EXTREMES_COPYRIGHT})
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE CPACK_EXTREMES_LICENCE LIMIT_COUNT 1)
+# Where the list of installed programs sends a user for more, and for help.
+if(NOT CPACK_PACKAGE_HOMEPAGE_URL)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/extremes")
+endif()
+set(CPACK_EXTREMES_HELP_LINK ${CPACK_PACKAGE_HOMEPAGE_URL})
+# What each component installs, for the uninstaller to delete that and
+# nothing else.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/installer_files.cmake)
 
 include(CPackComponent)
 cpack_add_component(program DISPLAY_NAME "extremes" REQUIRED
@@ -34,7 +42,7 @@ cpack_add_component(development DISPLAY_NAME "Development files" DISABLED DEPEND
     DESCRIPTION "The header extremes.h, the static library and the import libraries for MinGW and Visual Studio, with packages for CMake and pkg-config")
 
 # The installer's own tool for PATH, which is not installed.
-add_executable(path_entry ${CMAKE_CURRENT_LIST_DIR}/path_entry.cpp)
+add_executable(path_entry ${PROJECT_SOURCE_DIR}/src/installer/path_entry.cpp)
 target_compile_features(path_entry PRIVATE cxx_std_20)
 target_link_options(path_entry PRIVATE -municode)
 set_target_properties(path_entry PROPERTIES

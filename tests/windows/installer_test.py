@@ -5,26 +5,45 @@ a script or a user would, checks what it leaves in the registry, in PATH and
 on disk, runs the program by its bare name in a new cmd, and uninstalls it
 again with the uninstaller that the registry names.
 
-    installer_test.py CASE INSTALLER VERSION PREFIX [WINE [WINESERVER]]
-                      [--newer INSTALLER VERSION]
+    installer_test.py --list
+    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION TOOLS PREFIX
+                      [WINE [WINESERVER]]
 
-CASE is one of the CASES below; upgrade installs the --newer installer over
-the first. PREFIX is made anew, and removed at the end when the case passes.
+--list prints the names of the CASES below. NEWER is the same installer
+for a later version; TOOLS the folder of the tests' helpers,
+registry_value.exe and hold_file.exe. PREFIX is made anew, and removed at
+the end when the case passes.
 """
 
 import argparse
+import dataclasses
+import datetime
 import os
 import shutil
 import subprocess
 import sys
 from pathlib import Path, PureWindowsPath
+from typing import Callable
 
 MACHINE_ENVIRONMENT = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 USER_ENVIRONMENT = r"HKCU\Environment"
 UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
 KEY = "extremes"
 
-DEFAULT_FILES = {r"bin\extremes.exe", r"share\doc\extremes\LICENSE", "uninstall.exe"}
+# Each PATH as a Windows installation has it, the machine's with an entry
+# ending in a backslash.
+REAL_PATHS = {
+    MACHINE_ENVIRONMENT: r"%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\System32\Wbem;"
+                         r"%SYSTEMROOT%\System32\WindowsPowerShell\v1.0\;"
+                         r"%SYSTEMROOT%\System32\OpenSSH\\",
+    USER_ENVIRONMENT: r"%USERPROFILE%\AppData\Local\Microsoft\WindowsApps;",
+}
+
+# The installer's exit codes.
+DONE, PATH_UNCHANGED, USAGE, NEWER_INSTALLED, IN_USE, EARLIER_STAYS, FILES_FAILED = \
+    0, 3, 4, 5, 6, 7, 8
+
+DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE", "uninstall.exe"})
 DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"bin\extremes.dll", r"include\extremes.h", r"include\extremes.hpp",
     r"lib\libextremes.a", r"lib\libextremes.dll.a", r"lib\extremes.lib",
@@ -32,9 +51,14 @@ DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"lib\cmake\extremes\extremesConfigVersion.cmake",
     r"lib\cmake\extremes\extremesTargets.cmake",
     r"lib\cmake\extremes\extremesTargets-relwithdebinfo.cmake"}
+# A user's own files and folders in the install folder, named as CPack's
+# staging folders are.
+USER_FILES = frozenset({"program", "runtime", "development", "licence"})
+USER_FOLDERS = frozenset({rf"{name}s\{name}" for name in USER_FILES})
 
 # What the program answers in a console, its prompt first; Windows ends
 # the line in CR LF.
+PROMPT = b"Enter three numbers: "
 ANSWER = "Enter three numbers: -7, 12\r\n"
 
 
@@ -43,24 +67,34 @@ class Failure(Exception):
 
 
 class Prefix:
-    def __init__(self, folder, wine, wineserver):
+    def __init__(self, folder, wine, wineserver, tools):
         self.folder = folder
         self.wine = wine
         self.wineserver = wineserver
+        self.tools = tools
         # No Mono or Gecko to offer to install: nothing here needs them.
         self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
                                 WINEDLLOVERRIDES="mscoree,mshtml=")
 
-    def run(self, *command, status=0, stdin=None):
+    def run(self, *command, status=0):
         """Runs a command under wine and gives its output; any other exit
         status than the one expected fails with what it wrote."""
-        result = subprocess.run([self.wine, *command], env=self.environment,
-                                input=stdin, capture_output=True)
+        result = subprocess.run([self.wine, *command], env=self.environment, capture_output=True)
         if status is not None and result.returncode != status:
             raise Failure(f"{' '.join(command)}: exit status {result.returncode}, "
                           f"not {status}; standard output {result.stdout!r}, "
                           f"standard error {result.stderr!r}")
         return result
+
+    def start(self, *command, ready):
+        """Starts a command under wine that runs until its standard input
+        ends, once it has written ready."""
+        process = subprocess.Popen([self.wine, *command], env=self.environment,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        if process.stdout.read(len(ready)) != ready:
+            process.kill()
+            raise Failure(f"{' '.join(command)} did not start")
+        return process
 
     def settle(self):
         """Waits until every program in the prefix has ended, the
@@ -82,32 +116,60 @@ class Prefix:
                 values[value_name] = (kind, text[0] if text else "")
         return values
 
-    def path(self, key):
-        """A Path value, exactly, or None where there is none."""
-        values = self.query(key, "Path")
-        return values["Path"][1] if values else None
+    def value(self, key, name="Path"):
+        """A registry value exactly, as (type, bytes), or None."""
+        root, _, path = key.partition("\\")
+        output = self.run(str(self.tools / "registry_value.exe"), root, path, name)
+        text = output.stdout.decode().strip()
+        if text == "absent":
+            return None
+        kind, data = text.split(" ")
+        return int(kind), bytes.fromhex("" if data == "-" else data)
 
-    def set_path(self, key, text):
-        self.run("reg", "add", key, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", text, "/f")
+    def set_value(self, key, value, name="Path"):
+        root, _, path = key.partition("\\")
+        kind, data = value
+        self.run(str(self.tools / "registry_value.exe"), root, path, name, str(kind),
+                 data.hex() or "-")
 
     def unix(self, windows_path):
         path = PureWindowsPath(windows_path)
         return self.folder / "dosdevices" / path.drive.lower() / Path(*path.parts[1:])
 
 
-def entries(text):
-    return text.split(";") if text else []
+def text(value):
+    """A Path value's text, without its terminating nulls."""
+    return value[1].decode("utf-16-le").rstrip("\0") if value else ""
+
+
+def expand_sz(string):
+    return 2, (string + "\0").encode("utf-16-le")
+
+
+def entries(string):
+    return string.split(";") if string else []
+
+
+def nulls(value):
+    data = value[1].decode("utf-16-le")
+    return len(data) - len(data.rstrip("\0"))
 
 
 def check_path_plus_one(before, after, folder):
-    """Every entry of before, in order, and the folder once more."""
-    after_entries = entries(after)
-    if after_entries.count(folder) != entries(before).count(folder) + 1:
-        raise Failure(f"PATH has {folder} {after_entries.count(folder)} times: {after!r}")
-    rest = list(after_entries)
-    del rest[len(rest) - 1 - rest[::-1].index(folder)]
-    if rest != entries(before):
+    """Every entry of before, in order, the folder once more at the end, and
+    the value's type and terminating nulls as they were."""
+    before_entries, after_entries = entries(text(before)), entries(text(after))
+    if before_entries and before_entries[-1] == "":
+        expected = before_entries[:-1] + [folder, ""]
+    else:
+        expected = before_entries + [folder]
+    kept = not before or (after[0], nulls(after)) == (before[0], nulls(before))
+    if after_entries != expected or not kept:
         raise Failure(f"PATH was {before!r} and is now {after!r}")
+
+
+def paths(prefix):
+    return {key: prefix.value(key) for key in (MACHINE_ENVIRONMENT, USER_ENVIRONMENT)}
 
 
 def installation(prefix, root):
@@ -129,20 +191,36 @@ def uninstallers(prefix, root):
     return found
 
 
+def files_in(prefix, location):
+    on_disk = prefix.unix(location)
+    return {str(PureWindowsPath(path.relative_to(on_disk)))
+            for path in on_disk.rglob("*") if path.is_file()}
+
+
 def check_installed(prefix, root, version, files):
     values = installation(prefix, root)
-    for name, expected in [("DisplayName", KEY), ("DisplayVersion", version),
-                           ("Publisher", "the extremes authors")]:
-        if values.get(name) != expected:
-            raise Failure(f"the uninstall key's {name} is {values.get(name)!r}, not {expected!r}")
+    today = datetime.date.today()
+    dates = {(today + datetime.timedelta(days)).strftime("%Y%m%d") for days in (-1, 0, 1)}
+    for name, expected in [("DisplayName", {KEY}), ("DisplayVersion", {version}),
+                           ("Publisher", {"the extremes authors"}), ("InstallDate", dates)]:
+        if values.get(name) not in expected:
+            raise Failure(f"the uninstall key's {name} is {values.get(name)!r}, not {expected}")
+    for name in ("URLInfoAbout", "HelpLink"):
+        if not values.get(name, "").startswith("https://"):
+            raise Failure(f"the uninstall key's {name} is {values.get(name)!r}")
+    if "DisplayIcon" in values:
+        raise Failure(f"the uninstall key names an icon the program lacks: {values}")
     if "MIT" not in values.get("Comments", ""):
         raise Failure(f"the uninstall key names no licence: {values}")
     location = values["InstallLocation"]
-    on_disk = prefix.unix(location)
-    found = {str(PureWindowsPath(path.relative_to(on_disk)))
-             for path in on_disk.rglob("*") if path.is_file()}
-    if found != files:
+    found = files_in(prefix, location)
+    if found - USER_FILES - USER_FOLDERS - {"own.dat"} != files:
         raise Failure(f"{location} holds {sorted(found)}, not {sorted(files)}")
+    # In KiB, what was installed and no file of the user's.
+    size = sum((prefix.unix(location) / PureWindowsPath(name).as_posix()).stat().st_size
+               for name in files)
+    if not size / 1024 - 1 <= int(values["EstimatedSize"], 0) <= size / 1024 + len(files) + 1:
+        raise Failure(f"EstimatedSize is {values['EstimatedSize']} for {size} bytes")
     if len(uninstallers(prefix, root)) != 1:
         raise Failure(f"uninstallers: {uninstallers(prefix, root)}")
     return location
@@ -156,185 +234,436 @@ def check_runs_by_name(prefix):
                       f"standard error {result.stderr!r}")
 
 
-def install(prefix, installer, *options):
-    prefix.run(str(installer), "/S", *options)
-    prefix.settle()
+def install(prefix, installer, *options, status=DONE):
+    """Installs, and waits for what the install started to end; a refused
+    install starts nothing, and waiting would wait for a program that the
+    case keeps running too."""
+    prefix.run(str(installer), "/S", *options, status=status)
+    if status in (DONE, PATH_UNCHANGED):
+        prefix.settle()
 
 
-def uninstall(prefix, root):
-    command = installation(prefix, root)["QuietUninstallString"]
-    program, _, options = command[1:].partition('" ')
-    prefix.run(program, *options.split())
-    prefix.settle()
+def uninstall(prefix, root, status=DONE):
+    """Runs the uninstaller as the registry's QuietUninstallString says,
+    or, for its exit status, as NSIS gives it to the caller: with _?=, in
+    place, leaving itself and its folder."""
+    values = installation(prefix, root)
+    program, _, options = values["QuietUninstallString"][1:].partition('" ')
+    if status == DONE:
+        prefix.run(program, *options.split())
+        prefix.settle()
+    else:
+        prefix.run(program, *options.split(), "_?=" + values["InstallLocation"], status=status)
 
 
-def check_removed(prefix, root, location, paths_before):
-    if prefix.unix(location).exists():
-        raise Failure(f"{location} is still there")
-    if prefix.query(rf"{root}\{UNINSTALL}\{KEY}") is not None:
-        raise Failure(rf"{root}\{UNINSTALL}\{KEY} is still there")
-    for key, before in paths_before.items():
-        if prefix.path(key) != before:
-            raise Failure(f"{key} Path was {before!r} and is now {prefix.path(key)!r}")
+def state(prefix):
+    """All that an install changes: both PATHs, both uninstall keys and the
+    files, with their times, in the folders that the cases install to."""
+    folders = [prefix.folder / "drive_c" / "Program Files" / KEY,
+               prefix.folder / "drive_c" / "Tools"]
+    folders += (prefix.folder / "drive_c" / "users").glob(f"*/AppData/Local/Programs/{KEY}")
+    files = {(str(path), path.stat().st_size, path.stat().st_mtime_ns)
+             for folder in folders for path in folder.rglob("*")}
+    return (paths(prefix), prefix.query(rf"HKLM\{UNINSTALL}\{KEY}"),
+            prefix.query(rf"HKLM\{UNINSTALL}\{KEY}\Components"),
+            prefix.query(rf"HKCU\{UNINSTALL}\{KEY}"), files)
 
 
-def paths(prefix):
-    return {key: prefix.path(key) for key in (MACHINE_ENVIRONMENT, USER_ENVIRONMENT)}
+def check_unchanged(prefix, before, what):
+    if state(prefix) != before:
+        raise Failure(f"{what} changed what was there: {before} against {state(prefix)}")
 
 
-# Where an install for each scope puts things: the registry's root, the
-# environment whose PATH it changes, and the folder that it installs into.
+@dataclasses.dataclass
+class Run:
+    """What a case works with, and what it expects at its end."""
+    prefix: Prefix
+    installer: Path
+    version: str
+    newer: Path
+    newer_version: str
+    expected_paths: dict = None
+    location: str = None
+    running: subprocess.Popen = None
+
+
+def nothing(run):
+    pass
+
+
+@dataclasses.dataclass
+class Case:
+    """A round trip: the case's setup; the install, with its options, and
+    the checks that every install passes, or, where the install is refused
+    with an exit status, that it changed nothing; the case's own checks;
+    the program run by name; the uninstall; and PATH as it was before the
+    setup, or as the case's checks leave it."""
+    doc: str
+    scope: str = "HKLM"
+    options: tuple = ()
+    newer: bool = False           # the newer installer, not the first
+    status: int = DONE
+    files: frozenset = DEFAULT_FILES
+    on_path: bool = True          # the install adds the folder to PATH
+    setup: Callable = nothing
+    check: Callable = nothing
+    runs: bool = True
+
+
+# Where an install for each scope puts things: the environment whose PATH it
+# changes, and the folder that it installs into.
 SCOPES = {
     "HKLM": (MACHINE_ENVIRONMENT, r"C:\Program Files\extremes"),
     "HKCU": (USER_ENVIRONMENT, r"C:\users\*\AppData\Local\Programs\extremes"),
 }
 
 
-def install_and_remove(prefix, installer, version, root, *options):
-    environment, folder = SCOPES[root]
+def round_trip(case, run):
+    prefix = run.prefix
+    for key, string in REAL_PATHS.items():
+        prefix.set_value(key, expand_sz(string))
+    run.expected_paths = paths(prefix)
+    case.setup(run)
     before = paths(prefix)
-    install(prefix, installer, *options)
-    location = check_installed(prefix, root, version, DEFAULT_FILES)
-    if not PureWindowsPath(location).match(folder):
-        raise Failure(f"installed in {location}, not {folder}")
-    for other_root, (other_environment, _) in SCOPES.items():
-        if other_root != root:
-            if prefix.query(rf"{other_root}\{UNINSTALL}\{KEY}") is not None:
-                raise Failure(f"registered in {other_root} too")
-            if prefix.path(other_environment) != before[other_environment]:
-                raise Failure(f"{other_environment} Path changed")
-    check_path_plus_one(before[environment], prefix.path(environment), location + r"\bin")
-    check_runs_by_name(prefix)
-    uninstall(prefix, root)
-    check_removed(prefix, root, location, before)
+    before_state = state(prefix)
+    installer, version = run.installer, run.version
+    if case.newer:
+        installer, version = run.newer, run.newer_version
+    install(prefix, installer, *case.options, status=case.status)
+    environment, folder = SCOPES[case.scope]
+    if case.status not in (DONE, PATH_UNCHANGED):
+        check_unchanged(prefix, before_state, f"an install that ended in {case.status}")
+    else:
+        run.location = check_installed(prefix, case.scope, version, case.files)
+        if not PureWindowsPath(run.location).match(folder) and "/D=" not in str(case.options):
+            raise Failure(f"installed in {run.location}, not {folder}")
+        for other_root, (other_environment, _) in SCOPES.items():
+            if other_root != case.scope:
+                if prefix.query(rf"{other_root}\{UNINSTALL}\{KEY}") is not None:
+                    raise Failure(f"registered in {other_root} too")
+                if prefix.value(other_environment) != before[other_environment]:
+                    raise Failure(f"{other_environment} Path changed")
+        if case.on_path:
+            check_path_plus_one(before[environment], prefix.value(environment),
+                                run.location + r"\bin")
+        elif paths(prefix) != before:
+            raise Failure(f"PATH was {before} and is now {paths(prefix)}")
+    case.check(run)
+    if run.location is None:
+        return
+    if case.runs:
+        check_runs_by_name(prefix)
+    uninstall(prefix, case.scope)
+    left = files_in(prefix, run.location) if prefix.unix(run.location).exists() else set()
+    if left - USER_FILES - USER_FOLDERS - {"own.dat"}:
+        raise Failure(f"{run.location} still holds {sorted(left)}")
+    if prefix.query(rf"{case.scope}\{UNINSTALL}\{KEY}") is not None:
+        raise Failure(rf"{case.scope}\{UNINSTALL}\{KEY} is still there")
+    if paths(prefix) != run.expected_paths:
+        raise Failure(f"PATH was {run.expected_paths} and is now {paths(prefix)}")
 
 
-def for_all_users(prefix, installer, version):
-    install_and_remove(prefix, installer, version, "HKLM")
+# The cases' own setups and checks.
+
+def twice(run):
+    """Again over it, it keeps the components and its PATH entry where it
+    was, before one added since, which the uninstall keeps too."""
+    prefix = run.prefix
+    later = expand_sz(text(prefix.value(MACHINE_ENVIRONMENT)) + r";C:\Later\bin")
+    prefix.set_value(MACHINE_ENVIRONMENT, later)
+    install(prefix, run.installer)
+    check_installed(prefix, "HKLM", run.version, DEVELOPMENT_FILES)
+    if prefix.value(MACHINE_ENVIRONMENT) != later:
+        raise Failure(f"PATH was {later} and is now {prefix.value(MACHINE_ENVIRONMENT)}")
+    run.expected_paths[MACHINE_ENVIRONMENT] = expand_sz(
+        text(run.expected_paths[MACHINE_ENVIRONMENT]) + r";C:\Later\bin")
 
 
-def for_current_user(prefix, installer, version):
-    install_and_remove(prefix, installer, version, "HKCU", "/CurrentUser")
-
-
-def twice(prefix, installer, version):
-    """With the components for developers, and again over it, which keeps
-    them, and keeps its PATH entry where it was, before one added since."""
-    before = paths(prefix)
-    install(prefix, installer, "/Components=runtime,development")
-    location = check_installed(prefix, "HKLM", version, DEVELOPMENT_FILES)
-    check_path_plus_one(before[MACHINE_ENVIRONMENT], prefix.path(MACHINE_ENVIRONMENT),
-                        location + r"\bin")
-    prefix.set_path(MACHINE_ENVIRONMENT, prefix.path(MACHINE_ENVIRONMENT) + r";C:\Later\bin")
-    before_again = paths(prefix)
-    install(prefix, installer)
-    check_installed(prefix, "HKLM", version, DEVELOPMENT_FILES)
-    if paths(prefix) != before_again:
-        raise Failure(f"PATH was {before_again} and is now {paths(prefix)}")
-    before[MACHINE_ENVIRONMENT] += r";C:\Later\bin"
-    check_runs_by_name(prefix)
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
-
-
-def long_path(prefix, installer, version):
-    """A PATH longer than NSIS's strings, ending in a separator, comes back
-    whole. (Wine gives its processes no more than about 1000 characters of
-    it, so the program is not run by name here.)"""
+def long_path(run):
+    """A PATH longer than NSIS's strings, ending in a separator."""
     tools = ";".join(rf"C:\Tools\tool-{number:02}\bin" for number in range(60))
-    prefix.set_path(MACHINE_ENVIRONMENT, f"{prefix.path(MACHINE_ENVIRONMENT)};{tools};")
-    before = paths(prefix)
-    install(prefix, installer)
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    check_path_plus_one(before[MACHINE_ENVIRONMENT], prefix.path(MACHINE_ENVIRONMENT),
-                        location + r"\bin")
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(
+        f"{text(run.prefix.value(MACHINE_ENVIRONMENT))};{tools};"))
+    run.expected_paths = paths(run.prefix)
 
 
-def already_on_path(prefix, installer, version):
-    """A folder that was on PATH before stays there after the uninstall."""
-    folder = r"C:\Program Files\extremes\bin"
-    prefix.set_path(MACHINE_ENVIRONMENT, f"{folder};{prefix.path(MACHINE_ENVIRONMENT)}")
-    before = paths(prefix)
-    install(prefix, installer)
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    if paths(prefix) != before:
-        raise Failure(f"PATH was {before} and is now {paths(prefix)}")
-    check_runs_by_name(prefix)
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
+def path_before(string, scope=MACHINE_ENVIRONMENT, kind=2):
+    """The case starts from this PATH, stored as it stands, terminating
+    nulls and all, which the uninstall gives back."""
+    def setup(run):
+        run.prefix.set_value(scope, (kind, string.encode("utf-16-le")))
+        run.expected_paths = paths(run.prefix)
+    return setup
 
 
-def moved(prefix, installer, version):
+def later_entry(run):
+    """An entry that the user adds after the install."""
+    now = text(run.prefix.value(MACHINE_ENVIRONMENT))
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(now + r";C:\Later"))
+    run.expected_paths[MACHINE_ENVIRONMENT] = expand_sz(r"C:\Later")
+
+
+def path_absent(run):
+    run.prefix.run("reg", "delete", MACHINE_ENVIRONMENT, "/v", "Path", "/f")
+    run.expected_paths = paths(run.prefix)
+
+
+def user_adds(entry, first=False):
+    """After the install the user adds the folder again, in the spelling
+    that entry gives from the install folder: it stays after the
+    uninstall, the installer's own entry does not."""
+    def check(run):
+        prefix = run.prefix
+        mine = entry.format(run.location)
+        now = text(prefix.value(MACHINE_ENVIRONMENT))
+        prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(f"{mine};{now}" if first
+                                                        else f"{now};{mine}"))
+        old = text(run.expected_paths[MACHINE_ENVIRONMENT])
+        run.expected_paths[MACHINE_ENVIRONMENT] = expand_sz(
+            f"{mine};{old}" if first else f"{old};{mine}")
+    return check
+
+
+def moved(run):
     """Installed again into another folder, it leaves nothing in the first."""
-    before = paths(prefix)
-    install(prefix, installer)
-    first = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    install(prefix, installer, r"/D=C:\Tools\extremes")
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    if prefix.unix(first).exists() or location != r"C:\Tools\extremes":
-        raise Failure(f"installed in {location} after {first}, which is still there")
-    check_path_plus_one(before[MACHINE_ENVIRONMENT], prefix.path(MACHINE_ENVIRONMENT),
-                        location + r"\bin")
-    check_runs_by_name(prefix)
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
+    first = run.location
+    install(run.prefix, run.installer, r"/D=C:\Tools\extremes")
+    run.location = check_installed(run.prefix, "HKLM", run.version, DEFAULT_FILES)
+    if run.prefix.unix(first).exists() or run.location != r"C:\Tools\extremes":
+        raise Failure(f"installed in {run.location} after {first}, which is still there")
+    check_path_plus_one(run.expected_paths[MACHINE_ENVIRONMENT],
+                        run.prefix.value(MACHINE_ENVIRONMENT), run.location + r"\bin")
 
 
-def path_unreadable(prefix, installer, version):
-    """A Path value that is not text is left alone, and the installer says
-    so in its exit status, with the program installed all the same."""
-    prefix.run("reg", "add", MACHINE_ENVIRONMENT, "/v", "Path", "/t", "REG_DWORD", "/d", "7", "/f")
-    before = prefix.query(MACHINE_ENVIRONMENT, "Path")
-    prefix.run(str(installer), "/S", status=2)
-    prefix.settle()
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    if prefix.query(MACHINE_ENVIRONMENT, "Path") != before:
-        raise Failure(f"Path was {before} and is now {prefix.query(MACHINE_ENVIRONMENT, 'Path')}")
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, {})
+def path_unreadable(run):
+    run.prefix.set_value(MACHINE_ENVIRONMENT, (4, b"\x07\0\0\0"))
+    run.expected_paths = paths(run.prefix)
 
 
-def upgrade(prefix, installer, version, newer, newer_version):
-    """A newer version over an older one takes its place: one entry in the
+def path_unreadable_at_uninstall(run):
+    """A Path that has become unreadable since is left alone, and the
+    uninstaller says so."""
+    run.prefix.set_value(MACHINE_ENVIRONMENT, (4, b"\x07\0\0\0"))
+    run.expected_paths = paths(run.prefix)
+    uninstall(run.prefix, "HKLM", status=PATH_UNCHANGED)
+    shutil.rmtree(run.prefix.unix(run.location))
+    run.location = None
+
+
+def upgrade(run):
+    """The newer version over the older takes its place: one entry in the
     list, with the newer version, and one on PATH, where it was."""
-    before = paths(prefix)
-    install(prefix, installer)
-    location = check_installed(prefix, "HKLM", version, DEFAULT_FILES)
-    path_after_first = prefix.path(MACHINE_ENVIRONMENT)
-    install(prefix, newer)
-    if check_installed(prefix, "HKLM", newer_version, DEFAULT_FILES) != location:
-        raise Failure(f"the newer version is not in {location}")
-    if prefix.path(MACHINE_ENVIRONMENT) != path_after_first:
+    path_after_first = run.prefix.value(MACHINE_ENVIRONMENT)
+    install(run.prefix, run.newer)
+    if check_installed(run.prefix, "HKLM", run.newer_version, DEFAULT_FILES) != run.location:
+        raise Failure(f"the newer version is not in {run.location}")
+    if run.prefix.value(MACHINE_ENVIRONMENT) != path_after_first:
         raise Failure(f"PATH was {path_after_first!r} and is now "
-                      f"{prefix.path(MACHINE_ENVIRONMENT)!r}")
-    check_runs_by_name(prefix)
-    uninstall(prefix, "HKLM")
-    check_removed(prefix, "HKLM", location, before)
+                      f"{run.prefix.value(MACHINE_ENVIRONMENT)!r}")
 
 
-CASES = {"upgrade": upgrade, "for_all_users": for_all_users, "moved": moved,
-         "path_unreadable": path_unreadable, "for_current_user": for_current_user,
-         "twice": twice, "long_path": long_path, "already_on_path": already_on_path}
+def newer_installed(run):
+    install(run.prefix, run.newer)
+
+
+def check_newer_stays(run):
+    run.location = check_installed(run.prefix, "HKLM", run.newer_version, DEFAULT_FILES)
+
+
+def downgrade_asked(run):
+    """Asked for, the older version replaces the newer."""
+    install(run.prefix, run.installer, "/AllowDowngrade")
+    run.location = check_installed(run.prefix, "HKLM", run.version, DEFAULT_FILES)
+
+
+def installed(run):
+    install(run.prefix, run.installer)
+    run.location = r"C:\Program Files\extremes"
+
+
+def program_running(run):
+    """extremes.exe, started from the install folder, waits at its prompt."""
+    program = run.location + r"\bin\extremes.exe"
+    run.running = run.prefix.start(program, ready=PROMPT)
+
+
+def stop(process):
+    process.stdin.close()
+    process.wait()
+
+
+def upgrade_while_running(run):
+    """Once the program has ended, the upgrade goes through."""
+    before = state(run.prefix)
+    stop(run.running)
+    run.prefix.settle()
+    check_unchanged(run.prefix, before, "the end of the program")
+    upgrade(run)
+
+
+def uninstall_while_running(run):
+    """The uninstaller refuses while the program runs, silently too, and
+    keeps everything; once it has ended, the uninstall goes through."""
+    program_running(run)
+    before = state(run.prefix)
+    uninstall(run.prefix, "HKLM", status=IN_USE)
+    check_unchanged(run.prefix, before, "an uninstall while the program runs")
+    stop(run.running)
+
+
+def cannot_delete(run):
+    """A file that no program has open for writing, but one holds against
+    deleting: the uninstaller deletes what it can, keeps its entry, its
+    PATH entry and itself, and says so; uninstalling again finishes."""
+    prefix = run.prefix
+    licence = run.location + r"\share\doc\extremes\LICENSE"
+    holder = prefix.start(str(prefix.tools / "hold_file.exe"), licence, ready=b"held")
+    path = prefix.value(MACHINE_ENVIRONMENT)
+    uninstall(prefix, "HKLM", status=FILES_FAILED)
+    stop(holder)
+    if files_in(prefix, run.location) != {r"share\doc\extremes\LICENSE", "uninstall.exe"}:
+        raise Failure(f"{run.location} holds {sorted(files_in(prefix, run.location))}")
+    installation(prefix, "HKLM")
+    if prefix.value(MACHINE_ENVIRONMENT) != path:
+        raise Failure("PATH changed by an uninstall that left files")
+
+
+def earlier_stays(run):
+    """An earlier install whose uninstaller fails stays, and nothing is
+    installed over it."""
+    prefix = run.prefix
+    uninstaller = prefix.unix(run.location) / "uninstall.exe"
+    saved = uninstaller.read_bytes()
+    # A program that ends in failure, called as the uninstaller is.
+    shutil.copyfile(prefix.tools / "registry_value.exe", uninstaller)
+    before = state(prefix)
+    install(prefix, run.newer, status=EARLIER_STAYS)
+    check_unchanged(prefix, before, "an install over an earlier one that stays")
+    uninstaller.write_bytes(saved)
+
+
+def user_files(run):
+    """Files and folders of the user's own in the install folder, there
+    before the install, named as the components are, survive it."""
+    folder = run.prefix.folder / "drive_c" / "Program Files" / KEY
+    for name in USER_FILES:
+        (folder / f"{name}s").mkdir(parents=True)
+        for path in (folder / name, folder / f"{name}s" / name):
+            path.write_text(f"the user's own {name}\n")
+    # A large one, which the entry's size leaves out.
+    (folder / "own.dat").write_bytes(bytes(1 << 20))
+
+
+def check_user_files_stay(run):
+    folder = run.prefix.folder / "drive_c" / "Program Files" / KEY
+    uninstall(run.prefix, "HKLM")
+    left = {str(PureWindowsPath(path.relative_to(folder)))
+            for path in folder.rglob("*") if path.is_file()}
+    if left != USER_FILES | USER_FOLDERS | {"own.dat"}:
+        raise Failure(f"after the uninstall {folder} holds {sorted(left)}")
+    run.location = None
+
+
+# A folder without spaces, for the cases that run the uninstaller with _?=,
+# which NSIS takes only unquoted.
+TOOLS = (r"/D=C:\Tools\extremes",)
+
+
+def then(*steps):
+    def all_of(run):
+        for step in steps:
+            step(run)
+    return all_of
+
+
+CASES = {
+    "for_all_users": Case("For all users, into Program Files and the machine's PATH."),
+    "for_current_user": Case("For the current user alone, into its own programs and PATH.",
+                             scope="HKCU", options=("/CurrentUser",)),
+    "twice": Case(twice.__doc__, options=("/Components=runtime,development",),
+                  files=DEVELOPMENT_FILES, check=twice),
+    "long_path": Case(long_path.__doc__, setup=long_path, runs=False),
+    # Wine gives its processes no more than about 1000 characters of PATH,
+    # so the long one's program is not run by name.
+    "already_on_path": Case("A folder on PATH before stays there after the uninstall.",
+                            setup=path_before(r"C:\Program Files\extremes\bin\;%SystemRoot%"
+                                              + "\0"),
+                            on_path=False),
+    "path_empty_machine": Case("An empty machine Path is given back empty, not deleted.",
+                               setup=path_before("\0")),
+    "path_empty_user": Case("An empty user Path of REG_SZ is given back as it was.",
+                            scope="HKCU", options=("/CurrentUser",),
+                            setup=path_before("\0", USER_ENVIRONMENT, kind=1)),
+    "path_absent": Case("No Path value at all: the uninstall deletes the one it made.",
+                        setup=path_absent, runs=False),
+    "path_two_nulls": Case("A Path stored with two terminating nulls keeps both.",
+                           setup=path_before(REAL_PATHS[MACHINE_ENVIRONMENT] + "\0\0")),
+    "path_neighbour": Case("A folder that differs in its last letter is another folder.",
+                           setup=path_before(r"C:\Program Files\extremes\bim;%SystemRoot%"
+                                             + "\0")),
+    "path_first_entry": Case("Where the installer's entry ends up first, the uninstall "
+                             "leaves no separator before the rest.",
+                             setup=path_before("\0"), check=later_entry),
+    "user_adds_later": Case(user_adds.__doc__, check=user_adds(r"{}\bin" + "\\")),
+    "user_adds_first": Case(user_adds.__doc__, check=user_adds(r"{}\bin", first=True)),
+    "moved": Case(moved.__doc__, check=moved),
+    "path_unreadable": Case("A Path value that is not text is left alone, and the installer "
+                            "says so, with the program installed all the same.",
+                            setup=path_unreadable, status=PATH_UNCHANGED, on_path=False,
+                            runs=False),
+    "path_unreadable_at_uninstall": Case(path_unreadable_at_uninstall.__doc__,
+                                         options=TOOLS, check=path_unreadable_at_uninstall),
+    "upgrade": Case(upgrade.__doc__, check=upgrade),
+    "user_files": Case(user_files.__doc__, setup=user_files, check=check_user_files_stay),
+    "upgrade_while_running": Case(
+        "An upgrade while the program runs changes nothing, silently too, "
+        "and says so in its exit status.",
+        setup=then(installed, program_running), newer=True, status=IN_USE,
+        check=upgrade_while_running),
+    "uninstall_while_running": Case(uninstall_while_running.__doc__, options=TOOLS,
+                                    check=uninstall_while_running),
+    "cannot_delete": Case(cannot_delete.__doc__, options=TOOLS, check=cannot_delete,
+                          runs=False),
+    "earlier_stays": Case(earlier_stays.__doc__, check=earlier_stays),
+    "downgrade": Case("An older version over a newer one is refused, and changes nothing.",
+                      setup=newer_installed, status=NEWER_INSTALLED,
+                      check=then(check_newer_stays, downgrade_asked)),
+    "folder_quoted": Case("/D= in quotes, which NSIS would ignore, is refused.",
+                          options=(r"/D=C:\Tools\extremes x",), status=USAGE),
+    "folder_relative": Case("A relative /D= is refused.", options=(r"/D=Tools\extremes",),
+                            status=USAGE),
+    "folder_not_last": Case("/D= before another option is refused.",
+                            options=(r"/D=C:\Tools\extremes", "/CurrentUser"), status=USAGE),
+    "unknown_component": Case("A component that does not exist is refused.",
+                              options=("/Components=bogus,development",), status=USAGE),
+}
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("case", choices=CASES)
     parser.add_argument("installer", type=Path)
     parser.add_argument("version")
+    parser.add_argument("newer", type=Path)
+    parser.add_argument("newer_version")
+    parser.add_argument("tools", type=Path)
     parser.add_argument("prefix", type=Path)
     parser.add_argument("wine", nargs="?", default="wine")
     parser.add_argument("wineserver", nargs="?", default="wineserver")
-    parser.add_argument("--newer", nargs=2, default=[], metavar=("INSTALLER", "VERSION"))
     options = parser.parse_args()
     shutil.rmtree(options.prefix, ignore_errors=True)
     options.prefix.mkdir(parents=True)
-    prefix = Prefix(options.prefix, options.wine, options.wineserver)
+    prefix = Prefix(options.prefix, options.wine, options.wineserver, options.tools.resolve())
     try:
         prefix.run("cmd", "/c", "exit")
-        CASES[options.case](prefix, options.installer.resolve(), options.version, *options.newer)
+        # The new prefix is made by programs that may outlast the first
+        # one; a case starts once they have ended.
+        prefix.settle()
+        round_trip(CASES[options.case], Run(prefix, options.installer.resolve(), options.version,
+                                            options.newer.resolve(), options.newer_version))
     except Failure as failure:
         sys.exit(f"{options.case}: {failure}")
     finally:

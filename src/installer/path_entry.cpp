@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: MIT
+// The installer's hand on PATH: adds a folder to the Path value of the
+// machine's or the user's environment, or takes it out again, leaving every
+// other entry, separator, the value's type and its terminating nulls as
+// they were. The installer's own strings stop at 1024 characters, which
+// many a PATH is longer than.
+//
+//   path_entry add|remove machine|user FOLDER RECORD
+//
+// RECORD, a key under the scope's root, keeps what add did for remove to
+// undo: the entry's spelling and position, and whether add created the
+// value. remove takes out that entry, not another of the same folder that
+// the user may have added since, and deletes the value only where add
+// created it. Without a record (an install by an earlier version), it takes
+// out the last entry spelt as FOLDER.
+//
+// Exit status: 0 when the value was changed, 1 when there was nothing to do
+// (the folder already there, or not there), 2 on failure, with a message.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int changed = 0;
+constexpr int unchanged = 1;
+constexpr int failed = 2;
+
+constexpr DWORD no_position = MAXDWORD;
+
+struct Value {
+    std::wstring text;
+    DWORD type = REG_EXPAND_SZ;  // what Windows gives a new Path
+    size_t nulls = 1;            // the terminating nulls it is stored with
+    bool exists = false;
+};
+
+// What add did.
+struct Record {
+    std::wstring entry;
+    DWORD position = no_position;
+    bool created = false;
+};
+
+struct Entry {
+    size_t start;
+    size_t end;
+};
+
+int fail(const char* what, LSTATUS status) {
+    std::fprintf(stderr, "path_entry: %s: error %ld\n", what, static_cast<long>(status));
+    return failed;
+}
+
+int usage() {
+    std::fputs("usage: path_entry add|remove machine|user FOLDER RECORD\n", stderr);
+    return failed;
+}
+
+std::vector<Entry> entries(std::wstring_view text) {
+    std::vector<Entry> found;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L';', start), text.size());
+        found.push_back({start, end});
+        start = end + 1;
+    }
+    return found;
+}
+
+bool same_folder(std::wstring_view entry, std::wstring_view folder) {
+    // Windows compares paths without regard to case; a trailing backslash
+    // names the same folder.
+    auto trimmed = [](std::wstring_view path) {
+        return path.size() > 1 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
+    };
+    entry = trimmed(entry);
+    folder = trimmed(folder);
+    return CompareStringOrdinal(entry.data(), static_cast<int>(entry.size()), folder.data(),
+                                static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
+}
+
+LSTATUS read(HKEY key, Value& value) {
+    DWORD size = 0;
+    LSTATUS status = RegQueryValueExW(key, L"Path", nullptr, &value.type, nullptr, &size);
+    while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+        if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) {
+            return ERROR_INVALID_DATA;
+        }
+        // Room for exactly what is stored: with more, the system may add a
+        // null of its own, and the value's own ones could not be counted.
+        value.text.resize((size + 1) / sizeof(wchar_t));
+        DWORD room = static_cast<DWORD>(value.text.size() * sizeof(wchar_t));
+        status = RegQueryValueExW(key, L"Path", nullptr, &value.type,
+                                  reinterpret_cast<BYTE*>(value.text.data()), &room);
+        if (status == ERROR_SUCCESS) {
+            value.text.resize(room / sizeof(wchar_t));
+            // Stored with its terminating null, with more, or with none.
+            value.nulls = 0;
+            while (!value.text.empty() && value.text.back() == L'\0') {
+                value.text.pop_back();
+                ++value.nulls;
+            }
+            value.exists = true;
+            return ERROR_SUCCESS;
+        }
+        size = room;  // it grew in between
+    }
+    if (status == ERROR_FILE_NOT_FOUND) {
+        value.type = REG_EXPAND_SZ;
+        return ERROR_SUCCESS;
+    }
+    return status;
+}
+
+LSTATUS write(HKEY key, const Value& value) {
+    const std::wstring data = value.text + std::wstring(value.nulls, L'\0');
+    return RegSetValueExW(key, L"Path", 0, value.type, reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+}
+
+// Appends the folder so that taking it out again, with one separator,
+// gives back the value as it was: after a separator already at the end
+// comes the folder and then one of its own. Gives the new entry's
+// position, or no_position where the folder is on PATH already.
+DWORD add(Value& value, std::wstring_view folder) {
+    const std::vector<Entry> found = entries(value.text);
+    for (const Entry& entry : found) {
+        if (same_folder(std::wstring_view(value.text).substr(entry.start, entry.end - entry.start),
+                        folder)) {
+            return no_position;
+        }
+    }
+    DWORD position = 0;
+    if (value.text.empty()) {
+        value.text = folder;
+    } else if (value.text.back() == L';') {
+        position = static_cast<DWORD>(found.size() - 1);
+        value.text.append(folder).push_back(L';');
+    } else {
+        position = static_cast<DWORD>(found.size());
+        value.text.append(L";").append(folder);
+    }
+    return position;
+}
+
+// Takes out the entry that add put there, and one separator beside it: the
+// one spelt as it was added at the position it was added at, or else, the
+// entries before it having changed, the last one spelt so.
+bool remove(Value& value, const Record& record) {
+    const std::wstring_view text = value.text;
+    const std::vector<Entry> found = entries(text);
+    const Entry* chosen = nullptr;
+    for (size_t index = 0; index < found.size(); ++index) {
+        const Entry& entry = found[index];
+        if (text.substr(entry.start, entry.end - entry.start) == record.entry) {
+            chosen = &entry;
+            if (index == record.position) {
+                break;
+            }
+        }
+    }
+    if (chosen == nullptr) {
+        return false;
+    }
+    size_t start = chosen->start;
+    size_t end = chosen->end;
+    if (start > 0) {
+        --start;  // the separator before it
+    } else if (end < text.size()) {
+        ++end;  // or, first in the value, the one after it
+    }
+    value.text.erase(start, end - start);
+    return true;
+}
+
+LSTATUS write_record(HKEY root, const wchar_t* name, const Record& record) {
+    HKEY key = nullptr;
+    LSTATUS status =
+        RegCreateKeyExW(root, name, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) {
+        return status;
+    }
+    const DWORD created = record.created ? 1 : 0;
+    status = RegSetValueExW(key, L"PathEntry", 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(record.entry.c_str()),
+                            static_cast<DWORD>((record.entry.size() + 1) * sizeof(wchar_t)));
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueExW(key, L"PathEntryPosition", 0, REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&record.position), sizeof(DWORD));
+    }
+    if (status == ERROR_SUCCESS) {
+        status = RegSetValueExW(key, L"PathValueCreated", 0, REG_DWORD,
+                                reinterpret_cast<const BYTE*>(&created), sizeof(DWORD));
+    }
+    RegCloseKey(key);
+    return status;
+}
+
+// What add recorded, where it did; otherwise the folder as FOLDER spells it.
+Record read_record(HKEY root, const wchar_t* name, std::wstring_view folder) {
+    Record record{std::wstring(folder)};
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, name, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return record;
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, L"PathEntry", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ && size >= sizeof(wchar_t)) {
+        std::wstring entry(size / sizeof(wchar_t), L'\0');
+        if (RegQueryValueExW(key, L"PathEntry", nullptr, &type,
+                             reinterpret_cast<BYTE*>(entry.data()), &size) == ERROR_SUCCESS) {
+            entry.resize(std::min(entry.size(), size / sizeof(wchar_t)));
+            while (!entry.empty() && entry.back() == L'\0') {
+                entry.pop_back();
+            }
+            record.entry = entry;
+            DWORD number = 0;
+            size = sizeof(number);
+            if (RegQueryValueExW(key, L"PathEntryPosition", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
+                type == REG_DWORD) {
+                record.position = number;
+            }
+            size = sizeof(number);
+            if (RegQueryValueExW(key, L"PathValueCreated", nullptr, &type,
+                                 reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
+                type == REG_DWORD) {
+                record.created = number == 1;
+            }
+        }
+    }
+    RegCloseKey(key);
+    return record;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 5) {
+        return usage();
+    }
+    const std::wstring_view verb = argv[1];
+    const std::wstring_view scope = argv[2];
+    const std::wstring_view folder = argv[3];
+    const wchar_t* const record_key = argv[4];
+    if ((verb != L"add" && verb != L"remove") || (scope != L"machine" && scope != L"user") ||
+        folder.empty() || folder.find(L';') != std::wstring_view::npos || *record_key == L'\0') {
+        return usage();
+    }
+
+    const HKEY root = scope == L"machine" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    HKEY key = nullptr;
+    LSTATUS status = RegCreateKeyExW(
+        root,
+        scope == L"machine" ? L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
+                            : L"Environment",
+        0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) {
+        return fail("cannot open the environment's key", status);
+    }
+    Value value;
+    status = read(key, value);
+    if (status != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        return fail("cannot read Path", status);
+    }
+    bool change = false;
+    if (verb == L"add") {
+        const Record record{std::wstring(folder), add(value, folder), !value.exists};
+        change = record.position != no_position;
+        // Recorded first: a Path changed without a record could not be
+        // restored exactly.
+        if (change && (status = write_record(root, record_key, record)) != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return fail("cannot write the record", status);
+        }
+        if (change) {
+            status = write(key, value);
+        }
+    } else {
+        const Record record = read_record(root, record_key, folder);
+        change = remove(value, record);
+        if (change && value.text.empty() && record.created) {
+            status = RegDeleteValueW(key, L"Path");
+        } else if (change) {
+            status = write(key, value);
+        }
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        return fail("cannot write Path", status);
+    }
+    if (!change) {
+        return unchanged;
+    }
+    // Programs started from now on, by Explorer among others, see the new
+    // value; a window that does not answer within seconds is left alone.
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                        reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 5000, nullptr);
+    return changed;
+}

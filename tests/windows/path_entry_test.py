@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The installer's PATH tool on its own, under wine, in a prefix of its own:
+each row of the table starts from a Path value, exactly as stored, runs the
+tool and what a user does in between, and checks the exit status of each
+step and the value, byte for byte, at the end.
+
+    path_entry_test.py PATH_ENTRY TOOLS PREFIX [WINE [WINESERVER]]
+
+TOOLS is the folder of registry_value.exe.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+MACHINE = r"SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+USER = "Environment"
+ROOTS = {"machine": ("HKLM", MACHINE), "user": ("HKCU", USER)}
+RECORD = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\extremes"
+FOLDER = r"C:\Program Files\extremes\bin"
+USAGE = "usage: path_entry add|remove machine|user FOLDER RECORD\n"
+CHANGED, UNCHANGED, FAILED = 0, 1, 2
+
+# A Windows installation's own PATH, with an entry that ends in a backslash.
+REAL = (r"%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\System32\Wbem;"
+        r"%SYSTEMROOT%\System32\WindowsPowerShell\v1.0\;%SYSTEMROOT%\System32\OpenSSH\\")
+SZ, EXPAND_SZ, DWORD = 1, 2, 4
+
+
+def expand(string):
+    """A REG_EXPAND_SZ value as stored: the string as it stands, nulls and
+    all."""
+    return EXPAND_SZ, string
+
+
+def add(status=CHANGED, scope="machine"):
+    return ("add", scope, FOLDER, RECORD), status
+
+
+def remove(status=CHANGED, scope="machine"):
+    return ("remove", scope, FOLDER, RECORD), status
+
+
+def user_sets(value):
+    """The user changes Path in between."""
+    return "set", value
+
+
+def no_record():
+    """An install by an earlier version, which kept no record."""
+    return "forget", None
+
+
+# (what a person sees, the scope, the value at the start or None for none,
+# the steps with the exit status of each, the value at the end)
+ROWS = [
+    ("a Windows installation's PATH: the folder appended, then taken out again",
+     "machine", expand(REAL + "\0"),
+     [add(), remove()], expand(REAL + "\0")),
+    ("after an entry ending in a backslash, the folder comes after it",
+     "machine", expand(REAL + "\0"), [add()], expand(REAL + ";" + FOLDER + "\0")),
+    ("the folder there already in another spelling: nothing to do", "machine",
+     expand(r"c:\program files\extremes\bin\;%SystemRoot%" + "\0"), [add(UNCHANGED)],
+     expand(r"c:\program files\extremes\bin\;%SystemRoot%" + "\0")),
+    ("a folder that differs in its last letter is another folder", "machine",
+     expand(r"C:\Program Files\extremes\bim" + "\0"), [add()],
+     expand(r"C:\Program Files\extremes\bim;" + FOLDER + "\0")),
+    ("a PATH ending in a separator keeps it", "machine", expand("A;B;\0"),
+     [add(), user_sets(expand(f"A;B;{FOLDER};\0")), remove()], expand("A;B;\0")),
+    ("an empty machine value is given back empty, not deleted", "machine", expand("\0"),
+     [add(), remove()], expand("\0")),
+    ("an empty user value of REG_SZ is given back as it was", "user", (SZ, "\0"),
+     [add(scope="user"), remove(scope="user")], (SZ, "\0")),
+    ("no value: the one that add made is deleted again", "machine", None,
+     [add(), remove()], None),
+    ("no value and nothing to remove: nothing to do, and no failure", "machine", None,
+     [no_record(), remove(UNCHANGED)], None),
+    ("two terminating nulls stay two", "machine", expand("A;B\0\0"),
+     [add(), remove()], expand("A;B\0\0")),
+    ("the user's own later entry in another spelling stays", "machine", expand("A\0"),
+     [add(), user_sets(expand(f"A;{FOLDER};{FOLDER}\\\0")), remove()],
+     expand(f"A;{FOLDER}\\\0")),
+    ("the user's own later entry spelt the same, after one of theirs, stays", "machine",
+     expand("A\0"), [add(), user_sets(expand(f"A;{FOLDER};B;{FOLDER}\0")), remove()],
+     expand(f"A;B;{FOLDER}\0")),
+    ("the user's own entry put first, spelt the same, stays; the installer's goes", "machine",
+     expand("A\0"), [add(), user_sets(expand(f"{FOLDER};A;{FOLDER}\0")), remove()],
+     expand(f"{FOLDER};A\0")),
+    ("the installer's entry first: no separator left before the rest", "machine", None,
+     [add(), user_sets(expand(f"{FOLDER};C:\\Later\0")), remove()], expand("C:\\Later\0")),
+    ("entries before it taken out since: the one spelt as added goes", "machine",
+     expand("A;B\0"), [add(), user_sets(expand(f"B;{FOLDER}\0")), remove()], expand("B\0")),
+    ("without a record, the last entry spelt as the folder goes", "machine",
+     expand(f"{FOLDER};A;{FOLDER}\0"), [no_record(), remove()], expand(f"{FOLDER};A\0")),
+    ("a value that is not text is left alone", "machine", (DWORD, "\x07\0"),
+     [add(FAILED)], (DWORD, "\x07\0")),
+]
+
+# Command lines that the tool refuses with its usage message, changing nothing.
+USAGE_ROWS = [
+    ("no arguments", ()),
+    ("no record", ("add", "machine", FOLDER)),
+    ("a verb it does not know", ("put", "machine", FOLDER, RECORD)),
+    ("a scope it does not know", ("add", "system", FOLDER, RECORD)),
+    ("an empty folder", ("add", "machine", "", RECORD)),
+    ("a folder with a separator in it", ("add", "machine", r"C:\a;C:\b", RECORD)),
+    ("an empty record", ("add", "machine", FOLDER, "")),
+]
+
+
+class Failure(Exception):
+    pass
+
+
+class Wine:
+    def __init__(self, folder, wine, wineserver, tools):
+        self.wine = wine
+        self.wineserver = wineserver
+        self.tools = tools
+        self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
+                                WINEDLLOVERRIDES="mscoree,mshtml=")
+
+    def run(self, *command):
+        return subprocess.run([self.wine, *command], env=self.environment, capture_output=True)
+
+    def value(self, scope):
+        """The Path value of the scope as (type, string), or None."""
+        root, key = ROOTS[scope]
+        result = self.run(str(self.tools / "registry_value.exe"), root, key, "Path")
+        output = result.stdout.decode().strip()
+        if result.returncode != 0:
+            raise Failure(f"registry_value: {result.stderr!r}")
+        if output == "absent":
+            return None
+        kind, data = output.split(" ")
+        return int(kind), bytes.fromhex("" if data == "-" else data).decode("utf-16-le")
+
+    def set_value(self, scope, value):
+        root, key = ROOTS[scope]
+        if value is None:
+            self.run("reg", "delete", rf"{root}\{key}", "/v", "Path", "/f")
+            return
+        kind, string = value
+        data = string.encode("utf-16-le").hex() or "-"
+        result = self.run(str(self.tools / "registry_value.exe"), root, key, "Path", str(kind),
+                          data)
+        if result.returncode != 0:
+            raise Failure(f"registry_value: {result.stderr!r}")
+
+    def forget(self):
+        for root in ("HKLM", "HKCU"):
+            self.run("reg", "delete", rf"{root}\{RECORD}", "/f")
+
+
+def run_row(wine, path_entry, scope, start, steps, end):
+    wine.forget()
+    wine.set_value(scope, start)
+    for step, expected in steps:
+        if step == "set":
+            wine.set_value(scope, expected)
+        elif step == "forget":
+            wine.forget()
+        else:
+            result = wine.run(path_entry, *step)
+            if result.returncode != expected:
+                raise Failure(f"{' '.join(step)}: exit status {result.returncode}, not "
+                              f"{expected}; {result.stderr!r}")
+    if wine.value(scope) != end:
+        raise Failure(f"Path is {wine.value(scope)!r}, not {end!r}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("path_entry")
+    parser.add_argument("tools", type=Path)
+    parser.add_argument("prefix", type=Path)
+    parser.add_argument("wine", nargs="?", default="wine")
+    parser.add_argument("wineserver", nargs="?", default="wineserver")
+    options = parser.parse_args()
+    shutil.rmtree(options.prefix, ignore_errors=True)
+    options.prefix.mkdir(parents=True)
+    wine = Wine(options.prefix, options.wine, options.wineserver, options.tools.resolve())
+    failures = []
+    try:
+        # One server for all the rows, kept up between their commands; it
+        # and the prefix's services, which the first command starts, get no
+        # pipe of ours, which they would outlive.
+        for command in ([options.wineserver, "-p30"], [options.wine, "cmd", "/c", "exit"]):
+            subprocess.run(command, env=wine.environment, check=True, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for description, scope, start, steps, end in ROWS:
+            try:
+                run_row(wine, options.path_entry, scope, start, steps, end)
+            except Failure as failure:
+                failures.append(f"{description}: {failure}")
+        wine.set_value("machine", expand(REAL + "\0"))
+        for description, arguments in USAGE_ROWS:
+            result = wine.run(options.path_entry, *arguments)
+            message = result.stderr.decode().replace("\r\n", "\n")
+            if (result.returncode, message) != (FAILED, USAGE):
+                failures.append(f"{description}: exit status {result.returncode}, "
+                                f"{result.stderr!r}")
+            if wine.value("machine") != expand(REAL + "\0"):
+                failures.append(f"{description}: Path changed")
+    finally:
+        subprocess.run([options.wineserver, "-k"], env=wine.environment)
+    if failures:
+        sys.exit("\n".join(failures))
+    shutil.rmtree(options.prefix)
+    print(f"path_entry: {len(ROWS) + len(USAGE_ROWS)} rows passed")
+
+
+if __name__ == "__main__":
+    main()
