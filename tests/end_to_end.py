@@ -4,7 +4,8 @@
 pipes, files, devices and a terminal.
 
     end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--faults LIBRARY]
-                  [--pipes-read-as-they-come] [unittest options] -- COMMAND [ARGUMENT...]
+                  [--pipes-read-as-they-come] [--qemu] [unittest options]
+                  -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
 system; its last word is the program. With --windows the result line ends in
@@ -13,7 +14,9 @@ are skipped, and the Windows console is checked through wine's. LAUNCHER is
 the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
 first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
 --pipes-read-as-they-come expects what a system without tee does: a pipe's
-rest is not kept for the next reader.
+rest is not kept for the next reader. --qemu says that COMMAND runs the
+program under qemu-user, whose own loader is the host's: LIBRARY is then
+preloaded in the emulated program through the emulator.
 """
 
 import argparse
@@ -31,6 +34,7 @@ WINDOWS = False
 LAUNCHER = None
 FAULTS = None
 PIPES_PEEKED = True
+QEMU = False
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
@@ -71,6 +75,9 @@ def answered(line):
 def with_fault(fault):
     """The environment of a run on a system that misbehaves as `fault` says."""
     # The sanitizers' runtime would otherwise insist on being loaded first.
+    if QEMU:
+        # For the emulated program's loader: the emulator's own is the host's.
+        return dict(os.environ, QEMU_SET_ENV=f"LD_PRELOAD={FAULTS}", EXTREMES_FAULT=fault)
     return dict(os.environ, LD_PRELOAD=FAULTS, EXTREMES_FAULT=fault,
                 ASAN_OPTIONS="verify_asan_link_order=0")
 
@@ -892,12 +899,21 @@ class HostileStreams(unittest.TestCase):
         ([b"4, " + b" " * 150000 + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
     ]
 
+    # The program's input buffer: a longer message is read in parts.
+    buffer_size = 1 << 16
+    no_peek_offset_under_qemu = (
+        "qemu-user refuses to set SO_PEEK_OFF (ENOPROTOOPT) where Linux sets it: "
+        "a message longer than the buffer is then read as on a system without a peek "
+        "offset, and what does not fit is lost")
+
     @posix_only
     def test_message_sockets(self):
         import socket
         for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
             for sent, line, following in self.messages:
                 with self.subTest(kind=kind, sent=[m[:12] for m in sent]):
+                    if QEMU and max(map(len, sent)) > self.buffer_size:
+                        self.skipTest(self.no_peek_offset_under_qemu)
                     ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
                     with ours, theirs:
                         ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
@@ -932,7 +948,7 @@ class HostileStreams(unittest.TestCase):
 
 
 def main():
-    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED
+    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED, QEMU
     if "--" not in sys.argv:
         sys.exit(__doc__)
     split = sys.argv.index("--")
@@ -942,9 +958,11 @@ def main():
     parser.add_argument("--pipe-launcher")
     parser.add_argument("--faults")
     parser.add_argument("--pipes-read-as-they-come", action="store_true")
+    parser.add_argument("--qemu", action="store_true")
     ours, theirs = parser.parse_known_args(sys.argv[1:split])
     WINDOWS, LAUNCHER, FAULTS = ours.windows, ours.pipe_launcher, ours.faults
     PIPES_PEEKED = not ours.pipes_read_as_they_come
+    QEMU = ours.qemu
     unittest.main(argv=[sys.argv[0]] + theirs, verbosity=2)
 
 
