@@ -17,7 +17,7 @@ namespace look_ahead {
 struct descriptors {
     int read = -1;  // the look-ahead pipe's ends
     int write = -1;
-    int sink = -1;  // where what is taken goes, unread
+    int sink = -1;  // where what is taken goes, unread: /dev/null, or a memory file
 };
 
 // Whether pipe `fd` can be peeked into; if so, opens the descriptors.

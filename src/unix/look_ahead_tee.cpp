@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "unix/look_ahead.hpp"
@@ -41,6 +42,11 @@ bool open(int /*fd*/, descriptors& own) noexcept {
     own.read = ends[0];
     own.write = ends[1];
     own.sink = ::open("/dev/null", O_WRONLY);
+    if (own.sink < 0) {
+        // No /dev, as in a bare chroot or container: a file in memory of
+        // the program's own, each take written over the last.
+        own.sink = ::memfd_create("taken", 0);
+    }
     if (own.sink < 0) {
         close(own);
         return false;
@@ -82,11 +88,13 @@ ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept {
 
 taken take(int fd, const descriptors& own, std::size_t count) noexcept {
     while (count > 0) {
-        // Moved to /dev/null unread. Without waiting, whatever the pipe's
-        // flags: what peek showed is there unless another reader has taken
-        // it, and what arrives later was never looked at.
+        // Moved to the sink unread, always at its start. Without waiting,
+        // whatever the pipe's flags: what peek showed is there unless
+        // another reader has taken it, and what arrives later was never
+        // looked at.
         const ssize_t moved = until_done(fd, 0, [&] {
-            return ::splice(fd, nullptr, own.sink, nullptr, count, SPLICE_F_NONBLOCK);
+            loff_t start = 0;
+            return ::splice(fd, nullptr, own.sink, &start, count, SPLICE_F_NONBLOCK);
         });
         if (moved < 0 && errno == EAGAIN) {
             return taken::shortfall;
