@@ -7,14 +7,16 @@ exported names, subsystem, time stamp, version resource and application
 manifest.
 
     binary_interface.py FILE [--needs-only LIBRARY...] [--needs LIBRARY...]
-                             [--exports NAME...] [--soname NAME] [--static]
+                             [--exports NAME...] [--soname NAME] [--static-pie]
                              [--c-library-at-most VERSION] [--oldest-kernel VERSION]
                              [--console]
                              [--version VERSION] [--as-invoker] [--no-time-stamp]
 
 Library names compare without regard to case, as Windows compares them.
---static checks that an ELF program names no dynamic loader and needs no
-library: it starts with no C library of the system's. --c-library-at-most
+--static-pie checks that an ELF program names no dynamic loader and needs
+no library, so that it starts with no C library of the system's, and that
+it is position-independent, its relocations made read-only once done, all
+at start-up. --c-library-at-most
 checks that an ELF file needs no symbol version of glibc newer than VERSION
 (2.31, say: the file then loads with that C library or any later one).
 --oldest-kernel checks that an ELF file's ABI note names a Linux kernel no
@@ -42,6 +44,9 @@ class Interface:
     machine: str = "x86-64"
     interpreter: str = None  # the dynamic loader that an ELF program names
     kernel: tuple = None  # the oldest Linux kernel that an ELF file says it runs on
+    position_independent: bool = False
+    read_only_relocations: bool = False
+    bound_at_start: bool = False
     # needed library -> the symbol versions needed of it
     versions: dict = field(default_factory=dict)
     needed: list = field(default_factory=list)
@@ -86,11 +91,14 @@ def read_elf(data):
     def strings(index):
         return sections[index][4]
 
-    interface = Interface("ELF", machine=machine)
+    interface = Interface("ELF", machine=machine,
+                          position_independent=unpack("H", 16)[0] == 3)  # ET_DYN
     for at in range(phoff, phoff + phnum * phentsize, phentsize):
         kind, _, offset, _, _, size = unpack("IIQQQQ", at)
         if kind == 3:  # PT_INTERP
             interface.interpreter = data[offset:offset + size].rstrip(b"\0").decode()
+        elif kind == 0x6474E552:  # PT_GNU_RELRO
+            interface.read_only_relocations = True
         elif kind == 4:  # PT_NOTE
             note = offset
             while note < offset + size:
@@ -110,6 +118,8 @@ def read_elf(data):
                     interface.needed.append(c_string(data, strings(link) + value))
                 elif tag == 14:  # DT_SONAME
                     interface.soname = c_string(data, strings(link) + value)
+                elif (tag, value & 8) == (30, 8) or (tag, value & 1) == (0x6FFFFFFB, 1):
+                    interface.bound_at_start = True  # DF_BIND_NOW, DF_1_NOW
         elif kind == 11:  # SHT_DYNSYM
             for at in range(offset + entsize, offset + size, entsize):
                 name, symbol_info, other, section = unpack("IBBH", at)
@@ -312,6 +322,16 @@ def c_library_problems(interface, at_most):
                 yield f"needs {version} of {library}, newer than {at_most}"
 
 
+def static_pie_problems(interface):
+    if interface.interpreter or interface.needed:
+        yield (f"names the loader {interface.interpreter} and needs "
+               f"{', '.join(interface.needed) or 'no library'}")
+    if not interface.position_independent:
+        yield "is not position-independent"
+    if not (interface.read_only_relocations and interface.bound_at_start):
+        yield "does not make all its relocations read-only at start-up"
+
+
 def problems(interface, options):
     def folded(names):
         return {name.lower() for name in names}
@@ -327,9 +347,8 @@ def problems(interface, options):
         yield f"exports {sorted(interface.exports)}, not {sorted(options.exports)}"
     if options.soname is not None and interface.soname != options.soname:
         yield f"has the SONAME {interface.soname}, not {options.soname}"
-    if options.static and (interface.interpreter or interface.needed):
-        yield (f"names the loader {interface.interpreter} and needs "
-               f"{', '.join(interface.needed) or 'no library'}")
+    if options.static_pie:
+        yield from static_pie_problems(interface)
     if options.c_library_at_most is not None:
         yield from c_library_problems(interface, options.c_library_at_most)
     if options.oldest_kernel is not None and (
@@ -353,7 +372,7 @@ def main():
     parser.add_argument("--needs", nargs="*", metavar="LIBRARY")
     parser.add_argument("--exports", nargs="*", metavar="NAME")
     parser.add_argument("--soname")
-    parser.add_argument("--static", action="store_true")
+    parser.add_argument("--static-pie", action="store_true")
     parser.add_argument("--c-library-at-most", metavar="VERSION")
     parser.add_argument("--oldest-kernel", metavar="VERSION")
     parser.add_argument("--console", action="store_true")

@@ -52,7 +52,7 @@ _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
 KINDS = [
-    (rf"extremes-{VERSION}-Linux\.tar\.gz",
+    (rf"extremes-{VERSION}-Linux(?:-\w+)?\.tar\.gz",
      PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + [r"share/doc/extremes/README\.md"]),
     (rf"extremes-{VERSION}-win64\.zip",
      HEADERS + CMAKE_PACKAGE + LICENCE + [
