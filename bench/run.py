@@ -6,7 +6,10 @@ floor, a program that only reads the same input; prints a table.
 
     python3 bench/run.py [--runs N]
 
-It builds them with the bench preset first. Per input, way of reading it
+It builds them with the bench preset first, and the release program again
+with a 64-bit word at a time where it takes SSE2, as other processors do
+(in build/bench-word), beside the archive's program, linked statically.
+Per input, way of reading it
 (a file, or a pipe that the launcher fills) and program it gives:
 instructions per run, counted by callgrind (repeatable on a noisy machine),
 and the program's own work, the instructions above a program that does
@@ -24,8 +27,18 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "bench")
-PROGRAMS = {name: os.path.join(BUILD, name) for name in ("extremes", "reference", "read_floor")}
+WORD_BUILD = os.path.join(ROOT, "build", "bench-word")
+PROGRAMS = {
+    "extremes": os.path.join(BUILD, "extremes"),
+    "extremes, linked statically": os.path.join(BUILD, "standalone", "extremes"),
+    "extremes, a word at a time": os.path.join(WORD_BUILD, "extremes"),
+    "reference": os.path.join(BUILD, "reference"),
+    "read_floor": os.path.join(BUILD, "read_floor"),
+}
 EMPTY = os.path.join(BUILD, "empty")
+# Each program's own work is counted above the empty program linked as it is.
+EMPTY_STATIC = os.path.join(BUILD, "empty_static")
+LINKED_STATICALLY = {"extremes, linked statically"}
 MEASURE = os.path.join(BUILD, "measure")
 MIB = 1 << 20
 
@@ -89,8 +102,14 @@ def main():
 
     subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
+    # The decision of character_runs.hpp, taken as where the compiler has no SSE2.
+    subprocess.run(["cmake", "--preset", "bench", "-B", WORD_BUILD, "-DCMAKE_CXX_FLAGS=-U__SSE2__"],
+                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", WORD_BUILD, "--target", "extremes"], cwd=ROOT,
+                   check=True, stdout=subprocess.DEVNULL)
     inputs = write_inputs(os.path.join(BUILD, "inputs"))
     empty = instructions(EMPTY, inputs[0][1])
+    empty_static = instructions(EMPTY_STATIC, inputs[0][1])
 
     rows = []
     for name, path, share in inputs:
@@ -109,14 +128,15 @@ def main():
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
           f"{cpu_model()}; {platform.platform()}")
-    print(f"The empty program: {empty:,} instructions")
+    print(f"The empty program: {empty:,} instructions, {empty_static:,} linked statically")
     print()
     print("| input | program | instructions | own work | heap allocations | cpu time "
           "| / reference | / read floor | peak memory |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for name, count, allocs, best, peak in rows:
         for label in PROGRAMS:
-            measured = (f"{count[label]:,} | {count[label] - empty:,}" if count
+            floor = empty_static if label in LINKED_STATICALLY else empty
+            measured = (f"{count[label]:,} | {count[label] - floor:,}" if count
                         else "– | –")
             print(f"| {name} | {label.replace('_', ' ')} | {measured} | {allocs[label]} "
                   f"| {best[label] / 1000:.2f} ms | {ratio(best, label, 'reference')} "
