@@ -34,6 +34,21 @@ extremes_expect(include/extremes.h "^#define EXTREMES_VERSION "
 # The manual pages' footers.
 extremes_expect(doc/extremes.1 "^\\.TH " " \"extremes ${version}\" ")
 extremes_expect(doc/maximum.3 "^\\.TH " " \"extremes ${version}\" ")
+# The documents' names of the shared library and its Debian package, which
+# carry the major version, its soversion; they write <version> for the rest.
+string(REGEX MATCH "^[0-9]+" major ${EXTREMES_VERSION_PARTS})
+file(GLOB documents RELATIVE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR}/../README.md
+    ${CMAKE_CURRENT_LIST_DIR}/../doc/*.md)
+foreach(document IN LISTS documents)
+    file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../${document} lines REGEX "libextremes(\\.so\\.)?[0-9]")
+    foreach(line IN LISTS lines)
+        string(REGEX MATCHALL "libextremes(\\.so\\.)?[0-9]+" names "${line}")
+        list(FILTER names EXCLUDE REGEX "^libextremes(\\.so\\.)?${major}$")
+        if(names)
+            list(APPEND disagreements "${document}: ${line}")
+        endif()
+    endforeach()
+endforeach()
 # The Debian changelog's newest entry, which comes first.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^extremes \\(${version}\\) ")
@@ -49,4 +64,8 @@ unset(parts)
 unset(count)
 unset(version)
 unset(newest)
+unset(major)
+unset(documents)
+unset(lines)
+unset(names)
 unset(disagreements)

@@ -21,13 +21,19 @@
     (EXTREMES_VERSION_MAJOR * 10000 + EXTREMES_VERSION_MINOR * 100 + EXTREMES_VERSION_PATCH)
 
 /*
- * EXTREMES_API marks the library's interface: an export while the shared
- * library is built (its CMake target defines EXTREMES_BUILDING_SHARED), and
- * nothing for callers. On Windows the declarations are not dllimport, so a
- * caller that defines nothing links the static library or either import
- * library alike: the import library's stubs jump into extremes.dll.
- * EXTREMES_STATIC, which the static library's callers once had to define, is
- * still accepted. A caller may also define EXTREMES_API itself.
+ * EXTREMES_API marks the library's interface. On Windows it is an export
+ * while the shared library is built (its CMake target defines
+ * EXTREMES_BUILDING_SHARED) and nothing otherwise: the declarations are not
+ * dllimport, so a caller that defines nothing links the static library or
+ * either import library alike, whose stubs jump into extremes.dll. With GCC
+ * and clang elsewhere it is visibility("default"), for the shared library
+ * and its callers alike: the library is built with hidden visibility, and
+ * these two functions are all that it exports. Where EXTREMES_STATIC is
+ * defined it is nothing: the static library's CMake target defines that for
+ * the library and its callers, so that the functions stay hidden in any
+ * shared object that links the static library. Callers need define
+ * nothing: EXTREMES_STATIC, which the static library's callers once had to
+ * define, is still accepted. A caller may also define EXTREMES_API itself.
  */
 #if !defined(EXTREMES_API)
 #if defined(_WIN32)
