@@ -6,9 +6,13 @@ typical line through a pipe, a file and a socket, and leaves the rest of
 each for the next reader. chroot needs root: without it the check is
 skipped, with the status 77.
 
-    program_alone.py PROGRAM
+    program_alone.py [--pipes-read-as-they-come] PROGRAM
+
+--pipes-read-as-they-come expects what a build for a system without tee
+does: a pipe's rest is not kept.
 """
 
+import argparse
 import os
 import shutil
 import socket
@@ -62,16 +66,19 @@ KINDS = [("a pipe", through_pipe), ("a file", through_file), ("a socket", throug
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--pipes-read-as-they-come", action="store_true")
+    parser.add_argument("program")
+    options = parser.parse_args()
     if os.geteuid() != 0:
         print("skipped: chroot needs root")
         sys.exit(SKIPPED)
-    expected = (PROMPT + ANSWER, 0, b"", REST)
     failed = False
     with tempfile.TemporaryDirectory() as folder:
-        shutil.copy(sys.argv[1], os.path.join(folder, "extremes"))
+        shutil.copy(options.program, os.path.join(folder, "extremes"))
         for kind, through in KINDS:
+            rest = b"" if kind == "a pipe" and options.pipes_read_as_they_come else REST
+            expected = (PROMPT + ANSWER, 0, b"", rest)
             seen = through(folder)
             if seen == expected:
                 print(f"through {kind}: the answer, and the rest left")
