@@ -12,7 +12,7 @@ include(CMakePackageConfigHelpers)
 
 # Folders made 0755, as files are installed 0644 and programs 0755. CMake
 # still takes the umask away from a folder's mode, so the packages set
-# their folders' again (cmake/package_permissions.cmake).
+# their folders' again (cmake/cpack/permissions.cmake).
 if(NOT DEFINED CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS)
     set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
         OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -48,7 +48,7 @@ function(extremes_configure_pkgconfig libdir output)
             set(pkgconfig_${dir} "\${prefix}/${path}")
         endif()
     endforeach()
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/extremes.pc.in ${output} @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/templates/extremes.pc.in ${output} @ONLY)
 endfunction()
 
 # Manual pages, compressed as Debian wants them: at the most, with no name
@@ -155,7 +155,7 @@ function(extremes_install_tree)
         NAMESPACE extremes::
         DESTINATION ${cmake_dir}
         COMPONENT ${development} ${exclude})
-    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/extremesConfig.cmake.in
+    configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/templates/extremesConfig.cmake.in
         ${generated}/extremesConfig.cmake
         INSTALL_DESTINATION ${cmake_dir})
     write_basic_package_version_file(${generated}/extremesConfigVersion.cmake
@@ -173,7 +173,7 @@ function(extremes_install_tree)
             set(extremes_pkgconfig_template [[${generated}/extremes.pc.in]])
             set(extremes_pkgconfig_dir [[${pkgconfig_dir}]])
             set(extremes_pkgconfig_relocatable [[${relocatable}]])
-            include([[${PROJECT_SOURCE_DIR}/cmake/install_pkgconfig.cmake]])"
+            include([[${PROJECT_SOURCE_DIR}/cmake/scripts/install_pkgconfig.cmake]])"
             COMPONENT ${development} ${exclude})
     else()
         set(pkgconfig_prefix ${relocatable})

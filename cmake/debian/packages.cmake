@@ -54,7 +54,7 @@ package, the pkg-config file and the manual page.")
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
 # Debian no longer wants; so these files are made here, and the package's
-# dependencies are found at packaging time (cmake/debian/dependencies.cmake).
+# dependencies are found at packaging time (cmake/cpack/debian_dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
 file(WRITE ${debian_dir}/shlibs
     "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${PROJECT_VERSION})\n")

@@ -314,7 +314,8 @@ def upgrade(prefix, installer, version, newer, newer_version):
     check_removed(prefix, "HKLM", location, before)
 
 
-CASES = {"upgrade": upgrade, "for_all_users": for_all_users, "moved": moved, "path_unreadable": path_unreadable, "for_current_user": for_current_user,
+CASES = {"upgrade": upgrade, "for_all_users": for_all_users, "moved": moved,
+         "path_unreadable": path_unreadable, "for_current_user": for_current_user,
          "twice": twice, "long_path": long_path, "already_on_path": already_on_path}
 
 

@@ -4,5 +4,5 @@ if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_PROJECT)
     # The archive's own tree: a plain lib/ and a relocatable extremes.pc.
     set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_EXTREMES_ARCHIVE_PROJECT})
 elseif(CPACK_GENERATOR STREQUAL "DEB")
-    include(${CMAKE_CURRENT_LIST_DIR}/debian/dependencies.cmake)
+    include(${CMAKE_CURRENT_LIST_DIR}/debian_dependencies.cmake)
 endif()

@@ -1,0 +1,193 @@
+# SPDX-License-Identifier: MIT
+"""Streams and pieces: whatever standard input and output are, and however
+the input arrives, the same answer, and the rest left for the next reader
+where the stream allows it."""
+
+import os
+import socket
+import subprocess
+import tempfile
+import unittest
+
+from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT, WINDOWS,
+                      answered, check_pieces, launch, outcome, result, run, with_fault)
+
+
+class Streams(unittest.TestCase):
+    """Standard streams that are closed, full, broken or shared."""
+
+    def assert_quiet_success(self, finished):
+        self.assertEqual(finished.stderr, b"")
+        self.assertEqual(finished.returncode, 0)
+
+    def test_closed_standard_output(self):
+        finished = run(b"1, 2, 3\n", stdout=None, preexec_fn=lambda: os.close(1))
+        self.assert_quiet_success(finished)
+
+    def test_full_standard_output(self):
+        with open("/dev/full", "wb") as full:
+            self.assert_quiet_success(run(b"1, 2, 3\n", stdout=full))
+
+    def test_standard_output_whose_reader_has_gone(self):
+        # Python ignores SIGPIPE, but its children start with the default
+        # action again: the program itself has to ignore it.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            self.assert_quiet_success(run(b"1, 2, 3\n", stdout=writer))
+        finally:
+            os.close(writer)
+
+    def test_closed_standard_input(self):
+        finished = run(None, preexec_fn=lambda: os.close(0))
+        self.assertEqual(finished.stdout, PROMPT + result("0, 0"))
+        self.assert_quiet_success(finished)
+
+    def test_rest_of_a_file_is_left_for_the_next_reader(self):
+        # Each row: the file, the result line, and what stays after it.
+        for held, line, rest in ((b"1, 2, 3 and the rest\nnext line\n", "1, 3",
+                                  b" and the rest\nnext line\n"),
+                                 (b"1, 2, 3\n", "1, 3", b"\n"),
+                                 (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
+                                 (b"1, 2, 3", "1, 3", b"")):
+            with self.subTest(held=held), tempfile.TemporaryFile() as shared:
+                shared.write(held)
+                shared.seek(0)
+                self.assertEqual(outcome(run(shared)) + (shared.read(),),
+                                 answered(line) + (rest,))
+
+
+class InputKinds(unittest.TestCase):
+    """Whatever standard input is, the answer is the same; where the stream
+    allows it, what follows the third number is left for the next reader."""
+
+    TYPED = b"1, 2, 3 rest\nnext\n"
+    REST = b" rest\nnext\n"
+
+    def then_cat(self, stdin):
+        """The program, then cat on the same standard input: what both
+        wrote."""
+        finished = subprocess.run(["sh", "-c", '"$@"; cat', "sh"] + COMMAND, stdin=stdin,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=DEADLINE)
+        self.assertEqual(finished.stderr, b"")
+        self.assertEqual(finished.returncode, 0)
+        return finished.stdout
+
+    def pipe(self):
+        reader, writer = os.pipe()
+        os.write(writer, self.TYPED)
+        os.close(writer)
+        return reader
+
+    def fifo(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, folder)
+        path = os.path.join(folder, "fifo")
+        os.mkfifo(path)
+        self.addCleanup(os.unlink, path)
+        # Opened for reading first, without waiting for a writer.
+        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(path, os.O_WRONLY)
+        os.write(writer, self.TYPED)
+        os.close(writer)
+        os.set_blocking(reader, True)
+        return reader
+
+    def socket(self):
+        ours, theirs = socket.socketpair()
+        ours.sendall(self.TYPED)
+        ours.close()
+        return theirs.detach()
+
+    def regular_file(self):
+        descriptor, path = tempfile.mkstemp()
+        os.unlink(path)
+        os.write(descriptor, self.TYPED)
+        os.lseek(descriptor, 0, os.SEEK_SET)
+        return descriptor
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_the_rest_is_left_for_the_next_reader(self):
+        for kind, kept in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
+                           (self.socket, True), (self.regular_file, True)):
+            with self.subTest(kind.__name__):
+                stdin = kind()
+                try:
+                    self.assertEqual(self.then_cat(stdin),
+                                     PROMPT + result("1, 3") + (self.REST if kept else b""))
+                finally:
+                    os.close(stdin)
+
+    def test_input_that_cannot_be_read_is_the_end_of_input(self):
+        write_only = tempfile.NamedTemporaryFile()
+        self.addCleanup(write_only.close)
+        for name, opened in (("/dev/null", lambda: os.open(os.devnull, os.O_RDONLY)),
+                             ("/dev/zero", lambda: os.open("/dev/zero", os.O_RDONLY)),
+                             ("a directory", lambda: os.open(tempfile.gettempdir(),
+                                                             os.O_RDONLY)),
+                             ("a write-only file", lambda: os.open(write_only.name,
+                                                                   os.O_WRONLY))):
+            with self.subTest(name):
+                stdin = opened()
+                try:
+                    finished = run(stdin)
+                finally:
+                    os.close(stdin)
+                self.assertEqual(outcome(finished), answered("0, 0"))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
+        # The dynamic loader needs one descriptor at start-up; peeking into
+        # the input needs three: a pipe of the program's own and /dev/null.
+        # What the program read, cat does not get.
+        for limit in (4, 5):
+            with self.subTest(limit=limit):
+                finished = subprocess.run(
+                    ["sh", "-c", f'ulimit -n {limit} && {{ "$@"; cat; }}', "sh"] + COMMAND,
+                    input=self.TYPED, capture_output=True, timeout=DEADLINE)
+                self.assertEqual(outcome(finished), answered("1, 3"))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    @unittest.skipIf(not FAULTS, "needs the library that takes tee away")
+    def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
+        for typed, line in ((self.TYPED, "1, 3"),
+                            (b"9,\n5,\n" + b" " * (1 << 20) + b"7 rest\n", "5, 9")):
+            with self.subTest(typed=typed[:20]):
+                self.assertEqual(outcome(run(typed, env=with_fault("no_tee"))), answered(line))
+
+    def test_long_white_space_through_a_pipe(self):
+        typed = b" \t\r\n" * (16 << 20) + b"4, -7, 12\n"
+        self.assertEqual(outcome(run(typed)), answered("-7, 12"))
+
+
+class Pieces(unittest.TestCase):
+    """Input typed or sent in pieces, through each kind of stream that a
+    parent may hand over: the same answer, and the rest left where the
+    stream can be peeked into. (The same on a system that misbehaves:
+    test_faults.)"""
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_through_each_kind_of_stream(self):
+        check_pieces(self, ("pipe", "non-blocking pipe", "socket"))
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_through_a_windows_pipe(self):
+        # A pipe that waits, one in PIPE_NOWAIT mode that answers "no data"
+        # at once, and one in message mode.
+        for options in ([], ["--nowait-input"], ["--message"]):
+            for pieces, line, rest in PIECES:
+                with self.subTest(options=options, pieces=pieces):
+                    self.assertEqual(launch(options, pieces), answered(line) + (rest,))
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_a_windows_message_longer_than_the_buffer(self):
+        for options in (["--message"], ["--message", "--nowait-input"]):
+            with self.subTest(options=options):
+                self.assertEqual(launch(options + ["--blanks", "70000"], ["1, 2, 3 rest", "next"]),
+                                 answered("1, 3") + (b" restnext",))
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_a_full_windows_nowait_output_pipe(self):
+        self.assertEqual(launch(["--full-output"], ["4, -7, 12\n"]),
+                         answered("-7, 12") + (b"\n",))
