@@ -87,3 +87,31 @@ function(extremes_harden target)
     # work on a typical line (bench/README.md).
     target_link_options(${target} PRIVATE $<${optimised}:LINKER:-z,relro>)
 endfunction()
+
+# The sanitizers that EXTREMES_SANITIZERS names, for the project's own
+# targets, each fault fatal. Whatever links a sanitized library needs the
+# sanitizers' runtimes too: EXTREMES_SANITIZER_FLAGS are what its compiler
+# and linker then take, which the tests give the library's callers.
+set(EXTREMES_SANITIZERS "" CACHE STRING
+    "Sanitizers to build the project's own targets with, a list: address;undefined, say")
+set(EXTREMES_SANITIZER_FLAGS "")
+if(EXTREMES_SANITIZERS)
+    list(JOIN EXTREMES_SANITIZERS , sanitizers)
+    set(EXTREMES_SANITIZER_FLAGS -fsanitize=${sanitizers} -fno-sanitize-recover=all)
+    unset(sanitizers)
+endif()
+function(extremes_sanitize target)
+    if(NOT EXTREMES_SANITIZERS)
+        return()
+    endif()
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    foreach(language IN ITEMS C CXX)
+        extremes_compiler_style(${language} style)
+        if(language IN_LIST languages AND NOT style STREQUAL "GNU")
+            message(FATAL_ERROR "EXTREMES_SANITIZERS: only for compilers with GCC's options")
+        endif()
+    endforeach()
+    # Frame pointers for the sanitizers' stack traces.
+    target_compile_options(${target} PRIVATE ${EXTREMES_SANITIZER_FLAGS} -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE ${EXTREMES_SANITIZER_FLAGS})
+endfunction()

@@ -169,10 +169,19 @@ function(extremes_install_tree)
         # Under /usr or /usr/local the file names its real prefix, which
         # pkg-config recognises: it then leaves the system's own folders
         # out of the flags, rather than put them before another library's.
+        # Each kind is written here, so that an install, however many run
+        # at once, only chooses one and writes nothing in the build tree.
+        foreach(kind IN ITEMS usr usr/local relocatable)
+            if(kind STREQUAL "relocatable")
+                set(pkgconfig_prefix ${relocatable})
+            else()
+                set(pkgconfig_prefix /${kind})
+            endif()
+            configure_file(${generated}/extremes.pc.in ${generated}/${kind}/extremes.pc @ONLY)
+        endforeach()
         install(CODE "
-            set(extremes_pkgconfig_template [[${generated}/extremes.pc.in]])
+            set(extremes_pkgconfig_files [[${generated}]])
             set(extremes_pkgconfig_dir [[${pkgconfig_dir}]])
-            set(extremes_pkgconfig_relocatable [[${relocatable}]])
             include([[${PROJECT_SOURCE_DIR}/cmake/scripts/install_pkgconfig.cmake]])"
             COMPONENT ${development} ${exclude})
     else()

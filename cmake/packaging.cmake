@@ -34,3 +34,7 @@ if(WIN32)
 endif()
 
 include(CPack)
+# The name of every package but the Debian ones, less its suffix, as CPack
+# names them (it leaves CPACK_PACKAGE_FILE_NAME naming the source package):
+# extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
+set(EXTREMES_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})

@@ -24,9 +24,6 @@ public:
     explicit memory_source(std::string_view text, std::vector<std::size_t> span_sizes = {})
         : text_(text), span_sizes_(std::move(span_sizes)) {}
 
-    memory_source(std::string_view text, std::size_t span_size)
-        : memory_source(text, std::vector<std::size_t>{span_size}) {}
-
     std::string_view next_span() noexcept {
         if (given_back_) {
             std::abort();  // the reading has ended

@@ -3,8 +3,11 @@
 """Checks that each package holds what it is for and nothing else: the Linux
 archive and the Windows zip everything that is installed, each Debian
 package its own part of it. Also that folders are 0755, files 0644 and
-programs 0755 whatever the umask they were built under, and that whatever
-names the version says the header's.
+programs 0755 whatever the umask they were built under, that whatever
+names the version says the header's, and that nothing in a package
+depends on the file system it was made on: its entries come sorted by
+path, a Debian package's members are 0644 and its Installed-Size is the
+sum of its files' lengths.
 
     package_contents.py PACKAGE...
 """
@@ -77,14 +80,21 @@ class Entry:
     data: bytes
 
 
+@dataclass
+class Member:
+    mode: int
+    data: bytes
+
+
 def ar_members(data):
     """The members of an ar archive, as a .deb is, by name."""
     members = {}
     at = len(b"!<arch>\n")
     while at < len(data):
         name = data[at:at + 16].decode().strip().rstrip("/")
+        mode = int(data[at + 40:at + 48], 8)
         size = int(data[at + 48:at + 58])
-        members[name] = data[at + 60:at + 60 + size]
+        members[name] = Member(mode, data[at + 60:at + 60 + size])
         at += 60 + size + size % 2
     return members
 
@@ -113,7 +123,7 @@ def read_package(package):
         return list(below_top(entries)), []
     if package.suffix == ".deb":
         members = ar_members(package.read_bytes())
-        tars = {name.split(".")[0]: tarfile.open(fileobj=io.BytesIO(member))
+        tars = {name.split(".")[0]: tarfile.open(fileobj=io.BytesIO(member.data))
                 for name, member in members.items() if name.startswith(("data.", "control."))}
         control = list(below_top(tar_entries(tars["control"])))
         return list(below_top(tar_entries(tars["data"]))), control
@@ -188,6 +198,31 @@ def symbols_problems(entries, control):
         yield f"lists the symbols {sorted(listed)}, but the library exports {sorted(exports)}"
 
 
+def order_problems(entries):
+    """Entries in the order of the directory listing would differ by file system."""
+    paths = [entry.path for entry in entries]
+    if paths != sorted(paths):
+        yield "has its entries in another order than by path"
+
+
+def installed_size(entries):
+    """What dpkg-gencontrol counts: each file's length in KiB, rounded up, and
+    1 KiB for each folder or link."""
+    return sum(-(-len(entry.data) // 1024) if entry.kind == "file" else 1
+               for entry in entries)
+
+
+def deb_problems(package, entries, control):
+    for name, member in ar_members(package.read_bytes()).items():
+        if member.mode & 0o7777 != 0o644:
+            yield f"has the member {name} with mode {member.mode & 0o7777:04o}, not 0644"
+    fields = next(entry for entry in control if entry.path == "control").data.decode()
+    said = re.search(r"^Installed-Size: (\d+)$", fields, re.MULTILINE)
+    expected = installed_size(entries)
+    if not said or int(said.group(1)) != expected:
+        yield f"says {said.group(0) if said else 'no Installed-Size'}, not {expected}"
+
+
 def problems(package, version):
     for kind, expected in KINDS:
         match = re.fullmatch(kind, package.name)
@@ -203,8 +238,10 @@ def problems(package, version):
     yield from content_problems(entries, patterns)
     yield from mode_problems(entries, control)
     yield from version_problems(entries, control, version)
+    yield from order_problems(entries)
     if package.suffix == ".deb":
         yield from symbols_problems(entries, control)
+        yield from deb_problems(package, entries, control)
 
 
 def main():

@@ -78,7 +78,7 @@ set(CPACK_EXTREMES_DEBIAN_DIR ${debian_dir})
 # Each package's copyright file, the licence with Debian's header, and its
 # changelog. They are installed only into the Debian packages: the archives
 # have LICENSE instead.
-file(READ LICENSE licence)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" _ "${licence}")
 set(copyright_holder ${CMAKE_MATCH_1})
 string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" licence "${licence}")

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What Windows shows of each binary: a version resource made from the
 # project's version and the licence's copyright line, and for the program an
-# application manifest.
+# application manifest. Included once, at the top, for every directory.
+include_guard(GLOBAL)
 enable_language(RC)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE EXTREMES_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)

@@ -4,7 +4,9 @@
 staging folder, as a distribution's packager does), and asks pkg-config for
 the flags of extremes and of another library, foo, that lives in a private
 prefix: the flags name the system's own folders nowhere, so that nothing
-comes before foo's folder but what the caller asked for.
+comes before foo's folder but what the caller asked for. The installs run
+at once, as parallel tests and packagers run them: each must install its
+own file.
 
     pkg_config_prefix.py BUILD_DIR LIBDIR [CMAKE]
 
@@ -16,6 +18,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 FOO = """prefix=/opt/foo
@@ -67,22 +70,26 @@ def flags(build, cmake, prefix, folder):
     return normalised(output), stage
 
 
+def case(build, cmake, libdir, prefix, expected):
+    """What went wrong under PREFIX, or None."""
+    with tempfile.TemporaryDirectory() as folder:
+        found, stage = flags(build, cmake, prefix, folder)
+        expected = normalised(expected.format(stage=stage, libdir=libdir))
+        print(f"under {prefix}: {found}")
+        return None if found == expected else f"under {prefix}: expected {expected}"
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     build, libdir = sys.argv[1:3]
     cmake = sys.argv[3] if len(sys.argv) == 4 else "cmake"
-    failed = False
-    for prefix, expected in CASES:
-        with tempfile.TemporaryDirectory() as folder:
-            found, stage = flags(build, cmake, prefix, folder)
-            expected = normalised(expected.format(stage=stage, libdir=libdir))
-            if found == expected:
-                print(f"under {prefix}: {found}")
-            else:
-                print(f"under {prefix}: {found}\n    expected {expected}")
-                failed = True
-    sys.exit(1 if failed else 0)
+    with ThreadPoolExecutor(len(CASES)) as pool:
+        outcomes = list(pool.map(lambda row: case(build, cmake, libdir, *row), CASES))
+    failures = [outcome for outcome in outcomes if outcome]
+    for failure in failures:
+        print(failure)
+    sys.exit(1 if failures else 0)
 
 
 if __name__ == "__main__":
