@@ -6,16 +6,17 @@ floor, a program that only reads the same input; prints a table.
 
     python3 bench/run.py [--runs N]
 
-It builds them with the bench preset first, and the release program again
-with a 64-bit word at a time where it takes SSE2, as other processors do
-(in build/bench-word), beside the archive's program, linked statically.
-Per input, way of reading it
-(a file, or a pipe that the launcher fills) and program it gives:
-instructions per run, counted by callgrind (repeatable on a noisy machine),
-and the program's own work, the instructions above a program that does
-nothing; heap allocations, counted by memcheck; cpu time, the minimum over
-interleaved runs, and its ratios to the reference's and to the read floor's;
-and peak resident memory.
+It builds them with the bench preset first, and the release program once
+more without tee, as on a POSIX system that has none: there a pipe can be
+neither peeked into nor seeked back, and is read a byte at a time for its
+first 64 KiB; and once more finding a run's end a 64-bit word at a time,
+as the builds for processors other than x86-64 do. It also measures the
+archive's program, linked statically. Per input, way of reading it (a file, or a pipe that the
+launcher fills) and program it gives: instructions per run, counted by
+callgrind (repeatable on a noisy machine), and the program's own work, the
+instructions above a program that does nothing; heap allocations, counted by
+memcheck; cpu time, the minimum over interleaved runs, and its ratios to the
+reference's and to the read floor's; and peak resident memory.
 """
 
 import argparse
@@ -24,21 +25,26 @@ import platform
 import re
 import subprocess
 import sys
+import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "bench")
-WORD_BUILD = os.path.join(ROOT, "build", "bench-word")
-PROGRAMS = {
-    "extremes": os.path.join(BUILD, "extremes"),
-    "extremes, linked statically": os.path.join(BUILD, "standalone", "extremes"),
-    "extremes, a word at a time": os.path.join(WORD_BUILD, "extremes"),
-    "reference": os.path.join(BUILD, "reference"),
-    "read_floor": os.path.join(BUILD, "read_floor"),
-}
+# The release program built once more, another way: its label, its build
+# folder and the CMake options that make it.
+VARIANTS = [
+    ("extremes_without_tee", "bench-without-tee", ["-DEXTREMES_USE_TEE=OFF"]),
+    # The choice of src/character_runs.hpp, made as where the compiler has no SSE2.
+    ("extremes_a_word_at_a_time", "bench-word", ["-DCMAKE_CXX_FLAGS=-U__SSE2__"]),
+]
+PROGRAMS = {name: os.path.join(BUILD, name) for name in ("extremes", "reference", "read_floor")}
+PROGRAMS["extremes_linked_statically"] = os.path.join(BUILD, "standalone", "extremes")
+for label, folder, _ in VARIANTS:
+    PROGRAMS[label] = os.path.join(ROOT, "build", folder, "extremes")
 EMPTY = os.path.join(BUILD, "empty")
-# Each program's own work is counted above the empty program linked as it is.
+# The own work of the program linked statically is counted above the empty
+# program linked as it is.
 EMPTY_STATIC = os.path.join(BUILD, "empty_static")
-LINKED_STATICALLY = {"extremes, linked statically"}
+LINKED_STATICALLY = {"extremes_linked_statically"}
 MEASURE = os.path.join(BUILD, "measure")
 MIB = 1 << 20
 
@@ -64,20 +70,45 @@ def write_inputs(folder):
     return inputs
 
 
-def valgrind(tool, program, path, pattern):
-    with open(path, "rb") as stdin:
-        finished = subprocess.run(["valgrind", f"--tool={tool}", *tool_options(tool), program],
-                                  stdin=stdin, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True, check=True)
+def valgrind(tool, program, path, pattern, way="file"):
+    """One run under valgrind's `tool`, from the file or through a pipe that
+    a thread of this process fills from it."""
+    command = ["valgrind", f"--tool={tool}", *tool_options(tool), program]
+    if way == "file":
+        with open(path, "rb") as stdin:
+            finished = subprocess.run(command, stdin=stdin, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True, check=True)
+    else:
+        reader, writer = os.pipe()
+        filling = threading.Thread(target=fill, args=(path, writer))
+        filling.start()
+        try:
+            finished = subprocess.run(command, stdin=reader, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.PIPE, text=True, check=True)
+        finally:
+            os.close(reader)
+            filling.join()
     return int(re.search(pattern, finished.stderr).group(1).replace(",", ""))
+
+
+def fill(path, writer):
+    """Copies the file into the pipe until it ends or the reader goes."""
+    try:
+        with open(path, "rb") as source:
+            while block := source.read(1 << 16):
+                os.write(writer, block)
+    except BrokenPipeError:
+        pass
+    finally:
+        os.close(writer)
 
 
 def tool_options(tool):
     return ["--callgrind-out-file=/dev/null"] if tool == "callgrind" else []
 
 
-def instructions(program, path):
-    return valgrind("callgrind", program, path, r"Collected : (\d+)")
+def instructions(program, path, way="file"):
+    return valgrind("callgrind", program, path, r"Collected : (\d+)", way)
 
 
 def allocations(program, path):
@@ -102,20 +133,22 @@ def main():
 
     subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
-    # The decision of character_runs.hpp, taken as where the compiler has no SSE2.
-    subprocess.run(["cmake", "--preset", "bench", "-B", WORD_BUILD, "-DCMAKE_CXX_FLAGS=-U__SSE2__"],
-                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", WORD_BUILD, "--target", "extremes"], cwd=ROOT,
-                   check=True, stdout=subprocess.DEVNULL)
+    for _, folder, options in VARIANTS:
+        build = os.path.join(ROOT, "build", folder)
+        subprocess.run(["cmake", "--preset", "bench", "-B", build, *options],
+                       cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build, "--target", "extremes"], cwd=ROOT,
+                       check=True, stdout=subprocess.DEVNULL)
     inputs = write_inputs(os.path.join(BUILD, "inputs"))
     empty = instructions(EMPTY, inputs[0][1])
     empty_static = instructions(EMPTY_STATIC, inputs[0][1])
 
     rows = []
     for name, path, share in inputs:
-        count = {label: instructions(program, path) for label, program in PROGRAMS.items()}
         allocs = {label: allocations(program, path) for label, program in PROGRAMS.items()}
         for way in ("file", "pipe"):
+            count = {label: instructions(program, path, way)
+                     for label, program in PROGRAMS.items()}
             best = {label: None for label in PROGRAMS}
             peak = {label: None for label in PROGRAMS}
             for _ in range(max(5, int(runs * share))):
@@ -123,8 +156,7 @@ def main():
                     cpu, kib = cpu_and_peak(program, path, way)
                     best[label] = cpu if best[label] is None else min(best[label], cpu)
                     peak[label] = kib if peak[label] is None else max(peak[label], kib)
-            rows.append((f"{name}, from a {way}", count if way == "file" else None, allocs,
-                         best, peak))
+            rows.append((f"{name}, from a {way}", count, allocs, best, peak))
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
           f"{cpu_model()}; {platform.platform()}")
@@ -136,8 +168,7 @@ def main():
     for name, count, allocs, best, peak in rows:
         for label in PROGRAMS:
             floor = empty_static if label in LINKED_STATICALLY else empty
-            measured = (f"{count[label]:,} | {count[label] - floor:,}" if count
-                        else "– | –")
+            measured = f"{count[label]:,} | {count[label] - floor:,}"
             print(f"| {name} | {label.replace('_', ' ')} | {measured} | {allocs[label]} "
                   f"| {best[label] / 1000:.2f} ms | {ratio(best, label, 'reference')} "
                   f"| {ratio(best, label, 'read_floor')} | {peak[label] / 1024:.1f} MiB |")

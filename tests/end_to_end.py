@@ -13,10 +13,11 @@ CR LF, as the program writes it there, the checks that need a POSIX system
 are skipped, and the Windows console is checked through wine's. LAUNCHER is
 the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
 first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
---pipes-read-as-they-come expects what a system without tee does: a pipe's
-rest is not kept for the next reader. --qemu says that COMMAND runs the
-program under qemu-user, whose own loader is the host's: LIBRARY is then
-preloaded in the emulated program through the emulator.
+--pipes-read-as-they-come expects what a system without tee does: a pipe is
+read a byte at a time, and its rest is kept for the next reader but for the
+character that ended the reading. --qemu says that COMMAND runs the program
+under qemu-user, whose own loader is the host's: LIBRARY is then preloaded
+in the emulated program through the emulator.
 
 The tests are in tests/end_to_end/, one module a topic; unittest's -k picks
 some by a part of their names (-k test_terminals: one topic).

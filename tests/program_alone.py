@@ -9,7 +9,8 @@ skipped, with the status 77.
     program_alone.py [--pipes-read-as-they-come] PROGRAM
 
 --pipes-read-as-they-come expects what a build for a system without tee
-does: a pipe's rest is not kept.
+does: a pipe is read a byte at a time, and the character that ended the
+reading is gone with it.
 """
 
 import argparse
@@ -77,7 +78,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         shutil.copy(options.program, os.path.join(folder, "extremes"))
         for kind, through in KINDS:
-            rest = b"" if kind == "a pipe" and options.pipes_read_as_they_come else REST
+            peeked = kind != "a pipe" or not options.pipes_read_as_they_come
+            rest = REST if peeked else REST[1:]
             expected = (PROMPT + ANSWER, 0, b"", rest)
             seen = through(folder)
             if seen == expected:

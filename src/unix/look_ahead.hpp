@@ -13,20 +13,20 @@
 // exists, look_ahead_none.cpp elsewhere, where pipes are read as they come.
 namespace look_ahead {
 
-// The program's own descriptors for peeking into a pipe.
+// The program's own pipe, the look-ahead: what is peeked is copied into it,
+// and what is taken passes through it. No file of the system's is needed.
 struct descriptors {
-    int read = -1;  // the look-ahead pipe's ends
+    int read = -1;
     int write = -1;
-    int sink = -1;  // where what is taken goes, unread: /dev/null, or a memory file
 };
 
-// Whether pipe `fd` can be peeked into; if so, opens the descriptors.
+// Whether pipe `fd` can be peeked into; if so, opens the look-ahead.
 bool open(int fd, descriptors& own) noexcept;
 void close(descriptors& own) noexcept;
 
 // Copies what pipe `fd` holds into `into` without consuming it, waiting for
-// input: the count, 0 at the end of input, -1 where the pipe cannot be
-// peeked into after all.
+// input: the count, 0 at the end of input (no writer is left, or none has
+// ever opened a FIFO), -1 where the pipe cannot be peeked into after all.
 ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept;
 
 enum class taken : unsigned char {
@@ -35,8 +35,9 @@ enum class taken : unsigned char {
     failed,     // the pipe failed or ended
 };
 
-// Consumes `count` characters of pipe `fd` that peek has shown.
-taken take(int fd, const descriptors& own, std::size_t count) noexcept;
+// Consumes `count` characters of pipe `fd` that peek has shown, through
+// the look-ahead into `scratch`, where they are dropped.
+taken take(int fd, const descriptors& own, std::size_t count, std::span<char> scratch) noexcept;
 
 }  // namespace look_ahead
 

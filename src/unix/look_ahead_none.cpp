@@ -12,7 +12,8 @@ ssize_t peek(int /*fd*/, const descriptors& /*own*/, std::span<char> /*into*/) n
     return -1;
 }
 
-taken take(int /*fd*/, const descriptors& /*own*/, std::size_t /*count*/) noexcept {
+taken take(int /*fd*/, const descriptors& /*own*/, std::size_t /*count*/,
+           std::span<char> /*scratch*/) noexcept {
     return taken::failed;
 }
 

@@ -31,19 +31,23 @@ int socket_type(int fd) noexcept {
     return ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 ? type : 0;
 }
 
-// Whether the socket's peeks start where its reads do. With a peek offset
-// set (Linux's SO_PEEK_OFF), a peek starts further on than what a read
-// consumes, and the two cannot be matched.
-bool peeks_from_the_front(int fd) noexcept {
+// The socket's peek offset (Linux's SO_PEEK_OFF), -1 where none is set or
+// the system has none.
+int peek_offset(int fd) noexcept {
 #if defined(SO_PEEK_OFF)
     int offset = -1;
     socklen_t size = sizeof offset;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) != 0 || offset == -1;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEEK_OFF, &offset, &size) == 0 ? offset : -1;
 #else
     (void)fd;
-    return true;
+    return -1;
 #endif
 }
+
+// Whether the socket's peeks start where its reads do. With a peek offset
+// set, a peek starts further on than what a read consumes, the two cannot
+// be matched, and each peek moves the offset on.
+bool peeks_from_the_front(int fd) noexcept { return peek_offset(fd) == -1; }
 
 // Sets the socket's peek offset, -1 for none; false where it has none.
 bool set_peek_offset(int fd, int offset) noexcept {
@@ -56,12 +60,28 @@ bool set_peek_offset(int fd, int offset) noexcept {
 #endif
 }
 
-// Consumes the message that a read has begun, and leaves the socket's peek
-// offset as it was found.
-void consume_message(native_state& state) noexcept {
-    ::recv(state.fd, nullptr, 0, MSG_DONTWAIT);
+// Whether the message begun is still the socket's first. The peek offset is
+// ours while it is read in parts, and stands where the last part ended;
+// another reader that takes the message has the kernel take its length off
+// the offset.
+bool message_still_there(const native_state& state) noexcept {
+    return peek_offset(state.fd) == static_cast<int>(state.message_seen);
+}
+
+// Done with the message begun: the peek offset is left as it was found.
+void forget_message(native_state& state) noexcept {
     set_peek_offset(state.fd, -1);
+    state.message_seen = 0;
     state.message_rest = 0;
+}
+
+// Consumes the message that a read has begun, unless another reader has
+// taken it: the first message is then one that nobody has looked at.
+void consume_message(native_state& state) noexcept {
+    if (message_still_there(state)) {
+        ::recv(state.fd, nullptr, 0, MSG_DONTWAIT);
+    }
+    forget_message(state);
 }
 
 // A message is read whole, however long: one that does not fit in `into` is
@@ -72,27 +92,63 @@ std::size_t read_message(native_state& state, std::span<char> into) noexcept {
         return until_done(state.fd, POLLIN,
                           [&] { return ::recv(state.fd, into.data(), size, flags); });
     };
-    if (state.message_rest > 0) {
+    if (state.message_rest > 0 && message_still_there(state)) {
         const std::size_t got =
             count_of(receive(std::min(state.message_rest, into.size()), MSG_PEEK));
+        state.message_seen += got;
+        state.message_rest -= got;
         // Seen whole, or the socket failed.
-        if (got == 0 || got == state.message_rest) {
+        if (got == 0 || state.message_rest == 0) {
             consume_message(state);
-        } else {
-            state.message_rest -= got;
         }
         return got;
     }
-    // MSG_TRUNC: the message's whole length, however much is copied.
-    const std::size_t length = count_of(receive(into.size(), MSG_PEEK | MSG_TRUNC));
-    if (length > into.size() && peeks_from_the_front(state.fd) &&
-        set_peek_offset(state.fd, static_cast<int>(into.size()))) {
-        state.message_rest = length - into.size();
-        return into.size();
+    // Another reader took the message begun: what follows is read as new.
+    if (state.message_rest > 0) {
+        forget_message(state);
     }
-    // It fits, or cannot be read in parts here: read it, and what does not
-    // fit is lost as with any read.
+    // With a peek offset of the parent's, the message is not peeked at: it
+    // is read, and what does not fit is lost, as with any read.
+    if (peeks_from_the_front(state.fd)) {
+        // MSG_TRUNC: the message's whole length, however much is copied.
+        const std::size_t length = count_of(receive(into.size(), MSG_PEEK | MSG_TRUNC));
+        if (length > into.size() && set_peek_offset(state.fd, static_cast<int>(into.size()))) {
+            state.message_seen = into.size();
+            state.message_rest = length - into.size();
+            return into.size();
+        }
+    }
     return count_of(receive(into.size(), 0));
+}
+
+// A stream that can be neither peeked into nor seeked back keeps what
+// follows the reading only where nothing beyond it is read: its first 64 KiB
+// are read a byte at a time, so that a reading that ends within them
+// consumes no more than the character that ended it, and the rest in
+// blocks, so that long input costs no more than those calls.
+constexpr std::size_t read_singly = std::size_t{64} * 1024;
+
+// How a stream that has no position is read, but for peeking into a pipe.
+access access_to(int fd) noexcept {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return access::as_it_comes;
+    }
+    if (S_ISSOCK(status.st_mode)) {
+        // Only a byte stream can be consumed in part: a read of part of a
+        // datagram or a packet discards its rest.
+        if (socket_type(fd) != SOCK_STREAM) {
+            return access::messages;
+        }
+        return peeks_from_the_front(fd) ? access::socket : access::as_it_comes;
+    }
+    if (S_ISCHR(status.st_mode) && ::isatty(fd) != 0) {
+        // A byte at a time would leave the rest of the typed line to the
+        // shell: a terminal hands over a line a read, which is consumed
+        // whole, and keeps what is typed ahead.
+        return access::terminal;
+    }
+    return access::as_it_comes;
 }
 
 }  // namespace
@@ -116,24 +172,21 @@ native_input::native_input(native_handle stream) noexcept {
         state_.how = access::file;
         return;
     }
-    struct stat status {};
-    if (::fstat(state_.fd, &status) != 0) {
+    // Anything else is taken for a pipe, by far the commonest, until the
+    // first peek shows otherwise: asking first would cost every run through
+    // a pipe a call more.
+    if (look_ahead::open(state_.fd, state_.look_ahead)) {
+        state_.how = access::pipe;
         return;
     }
-    if (S_ISSOCK(status.st_mode)) {
-        // Only a byte stream can be consumed in part: a read of part of a
-        // datagram or a packet discards its rest.
-        if (socket_type(state_.fd) != SOCK_STREAM) {
-            state_.how = access::messages;
-        } else if (peeks_from_the_front(state_.fd)) {
-            state_.how = access::socket;
-        }
-    } else if (S_ISFIFO(status.st_mode) && look_ahead::open(state_.fd, state_.look_ahead)) {
-        state_.how = access::pipe;
-    }
+    state_.how = access_to(state_.fd);
 }
 
-native_input::~native_input() { look_ahead::close(state_.look_ahead); }
+// The look-ahead stays open: the program ends right after the reading, and
+// the end of the process closes it with every other descriptor. Closing it
+// here would be the dearest call of a run through a pipe, the first call of
+// close being bound to the C library on the way.
+native_input::~native_input() = default;
 
 bool native_input::peeks() const noexcept {
     return state_.how == access::pipe || state_.how == access::socket;
@@ -149,11 +202,12 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
     if (got >= 0) {
         return static_cast<std::size_t>(got);
     }
-    // A system that refuses tee, or refuses it for this pipe: read it as
-    // it comes. A pipe that cannot be read at all fails there too.
+    // Not a pipe after all, or a system that refuses tee, or refuses it for
+    // this pipe: the stream is read as its kind is, and such a pipe as it
+    // comes. A pipe that cannot be read at all fails there too.
     look_ahead::close(state_.look_ahead);
-    state_.how = access::as_it_comes;
-    return read(into);
+    state_.how = access_to(state_.fd);
+    return peeks() ? peek(into) : read(into);
 }
 
 bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
@@ -177,7 +231,7 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
         }
         return true;
     }
-    switch (look_ahead::take(state_.fd, state_.look_ahead, count)) {
+    switch (look_ahead::take(state_.fd, state_.look_ahead, count, scratch)) {
     case look_ahead::taken::all: return true;
     case look_ahead::taken::shortfall:
         look_ahead::close(state_.look_ahead);
@@ -192,7 +246,12 @@ std::size_t native_input::read(std::span<char> into) noexcept {
     if (state_.how == access::messages) {
         return read_message(state_, into);
     }
-    return count_of(read_some(state_.fd, into));
+    if (state_.how == access::as_it_comes && state_.read_so_far < read_singly) {
+        into = into.first(1);
+    }
+    const std::size_t got = count_of(read_some(state_.fd, into));
+    state_.read_so_far += got;
+    return got;
 }
 
 void native_input::seek_back(std::size_t count) const noexcept {
@@ -207,7 +266,6 @@ void native_input::finish(std::string_view /*last*/, std::span<char> /*scratch*/
     if (state_.message_rest > 0) {
         consume_message(state_);
     }
-    look_ahead::close(state_.look_ahead);
 }
 
 void write_all(native_handle stream, std::string_view bytes) noexcept {

@@ -25,6 +25,7 @@ import re
 import select
 import socket
 import subprocess
+import tempfile
 import time
 
 # The options, as configure() sets them.
@@ -38,8 +39,9 @@ LAUNCHER = None
 # The library that, loaded first, makes the system misbehave as
 # EXTREMES_FAULT says (tests/unix/faults.cpp).
 FAULTS = None
-# Pipes are peeked into, so that their rest is kept for the next reader; not
-# so on a system without tee.
+# Pipes are peeked into, so that their rest is kept for the next reader; on
+# a system without tee they are read a byte at a time, and their rest is
+# kept but for the character that ended the reading.
 PIPES_PEEKED = True
 # The program runs under qemu-user, whose own loader is the host's.
 QEMU = False
@@ -101,6 +103,13 @@ def with_fault(fault):
     # The sanitizers' runtime would otherwise insist on being loaded first.
     return dict(os.environ, LD_PRELOAD=FAULTS, EXTREMES_FAULT=fault,
                 ASAN_OPTIONS="verify_asan_link_order=0")
+
+
+def kept(rest, peeked=True):
+    """What the next reader gets of `rest`, the input that follows the
+    reading, from a stream that is peeked into or, if not, read a byte at a
+    time: the character that ended the reading is then gone."""
+    return rest if peeked else rest[1:]
 
 
 class Output:
@@ -194,6 +203,18 @@ def start_at_terminal(test, blocking=True):
     return process, secondary, Output(main)
 
 
+def unopened_fifo(test):
+    """A FIFO in a folder of its own, both removed when `test` ends, opened
+    for reading without waiting for a writer: its path and the
+    descriptor (non-blocking, as opened)."""
+    folder = tempfile.mkdtemp()
+    test.addCleanup(os.rmdir, folder)
+    path = os.path.join(folder, "fifo")
+    os.mkfifo(path)
+    test.addCleanup(os.unlink, path)
+    return path, os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+
+
 def without_console_controls(screen):
     """The text that a console shows: its control sequences taken out, a
     move of the cursor to the right as the blanks it passes over, and CR LF
@@ -220,14 +241,18 @@ PIECES = [
 ]
 
 
-def feed(kind, pieces, expected, env=None):
-    """Runs the program on standard input of `kind` ("pipe", "non-blocking
-    pipe" or "socket"), writes each piece after a pause, then ends the input.
-    Returns the outcome, and what then stays in the stream. Stops writing as
-    soon as the output is no longer a start of `expected`."""
-    if kind == "socket":
-        ours, theirs = socket.socketpair()
+def feed(kind, pieces, expected, env=None, answered_while_open=False):
+    """Runs the program on standard input of `kind` ("pipe", "socket" or
+    "message socket", each possibly "non-blocking ..."), writes each piece
+    after a pause, then ends the input, or with `answered_while_open` first
+    waits for the answer. Returns the outcome, and what then stays in the
+    stream. Stops writing as soon as the output is no longer a start of
+    `expected`."""
+    if kind.endswith("socket"):
+        ours, theirs = socket.socketpair(
+            type=socket.SOCK_SEQPACKET if "message" in kind else socket.SOCK_STREAM)
         stdin = theirs.fileno()
+        os.set_blocking(stdin, not kind.startswith("non-blocking"))
         write, end = ours.sendall, ours.close
     else:
         stdin, writer = os.pipe()
@@ -242,8 +267,11 @@ def feed(kind, pieces, expected, env=None):
                 if not expected.startswith(output.stays(expected, PAUSE)):
                     break
                 write(piece.encode())
+            if answered_while_open:
+                seen = output.read_until(expected)
             end()
-            seen = output.read_until(expected)
+            if not answered_while_open:
+                seen = output.read_until(expected)
             status = process.wait(DEADLINE)
             errors = process.stderr.read()
         os.set_blocking(stdin, True)
@@ -252,7 +280,7 @@ def feed(kind, pieces, expected, env=None):
             rest += chunk
         return seen, status, errors, rest
     finally:
-        if kind == "socket":
+        if kind.endswith("socket"):
             theirs.close()
         else:
             os.close(stdin)
@@ -260,14 +288,15 @@ def feed(kind, pieces, expected, env=None):
 
 def check_pieces(test, kinds, env=None, pipes_peeked=True):
     """Checks, as `test`'s subtests, each row of PIECES fed through each of
-    `kinds` of stream: the answer, and the rest where the stream keeps it (a
-    socket always; a pipe where PIPES_PEEKED and `pipes_peeked`)."""
+    `kinds` of stream: the answer, and the rest as the stream keeps it (a
+    socket's all of it; a pipe's where PIPES_PEEKED and `pipes_peeked`, and
+    else all but the character that ended the reading)."""
     for kind in kinds:
         for pieces, line, rest in PIECES:
             with test.subTest(kind=kind, pieces=pieces):
                 peeked = kind == "socket" or (PIPES_PEEKED and pipes_peeked)
                 test.assertEqual(feed(kind, pieces, PROMPT + result(line), env),
-                                 answered(line) + (rest if peeked else b"",))
+                                 answered(line) + (kept(rest, peeked),))
 
 
 def launch(options, pieces):

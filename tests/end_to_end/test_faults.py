@@ -2,9 +2,11 @@
 """Faults: input in pieces on a system that misbehaves as the fault library
 makes it (tests/unix/faults.cpp names each fault)."""
 
+import socket
 import unittest
 
-from .harness import FAULTS, PIPES_PEEKED, PROMPT, answered, check_pieces, feed, result, with_fault
+from .harness import (FAULTS, PIECES, PIPES_PEEKED, PROMPT, WINDOWS, answered, check_pieces,
+                      feed, outcome, result, run, with_fault)
 
 # Each row: the fault, the kinds of stream that each row of the harness's
 # PIECES is fed through under it, and whether a pipe's rest is kept for the
@@ -13,9 +15,9 @@ from .harness import FAULTS, PIPES_PEEKED, PROMPT, answered, check_pieces, feed,
 PIECES_WITH_FAULTS = [
     # a signal interrupts every wait
     ("interrupted", ("pipe", "non-blocking pipe", "socket"), True),
-    # one byte at a time (a pipe read as it comes would keep what follows
-    # the last byte read: only a peeked pipe is checked)
-    ("one_byte", ("pipe", "socket") if PIPES_PEEKED else ("socket",), True),
+    # one byte at a time, read and written: the prompt and the answer too go
+    # out a byte a call
+    ("one_byte", ("pipe", "socket"), True),
     # a look finds the pipe emptied by another reader
     ("emptied", ("pipe", "non-blocking pipe"), True),
     # tee is missing
@@ -32,22 +34,57 @@ class Faults(unittest.TestCase):
         # "1, 2, " has been peeked at and used, but cannot be taken: the
         # answer is that of what was read, nothing else is taken, and the
         # program ends.
+        # After "1", the first piece: it is not read twice ("112").
         kinds = ("pipe", "socket") if PIPES_PEEKED else ("socket",)
         for fault in ("take_ends", "take_fails"):
             for kind in kinds:
-                with self.subTest(fault=fault, kind=kind):
-                    self.assertEqual(feed(kind, ["1, 2, ", "3\n"], PROMPT + result("1, 2"),
-                                          with_fault(fault)),
-                                     answered("1, 2") + (b"1, 2, 3\n",))
+                for pieces, line in ((["1, 2, ", "3\n"], "1, 2"), (["1", "2, 3, 4\n"], "1, 1")):
+                    with self.subTest(fault=fault, kind=kind, pieces=pieces):
+                        self.assertEqual(feed(kind, pieces, PROMPT + result(line),
+                                              with_fault(fault)),
+                                         answered(line) + ("".join(pieces).encode(),))
 
     def test_what_was_peeked_is_taken_by_another_reader(self):
         # The take neither waits for what is gone nor takes what it never
-        # looked at: the rest of the pipe is read as it comes.
+        # looked at: the rest of the pipe is read a byte at a time.
         for kind in ("pipe", "socket") if PIPES_PEEKED else ("socket",):
             with self.subTest(kind=kind):
                 self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
                                       with_fault("stolen")),
-                                 answered("1, 3") + (b"",))
+                                 answered("1, 3") + (b"rest\n",))
+
+    def test_the_answer_comes_while_the_writer_stays_open(self):
+        # Non-blocking input waits for the next piece, neither for the end
+        # of input nor in a loop: the calls on standard input are counted,
+        # and a program that makes a thousand is stopped. (No subtests: a
+        # program that waits for the end would keep each of them waiting.)
+        rows = [(pieces, line) for pieces, line, rest in PIECES if rest]
+        for kind in ("non-blocking pipe", "non-blocking socket", "non-blocking message socket"):
+            for pieces, line in rows:
+                expected = PROMPT + result(line)
+                self.assertEqual(feed(kind, pieces, expected, with_fault("counted"),
+                                      answered_while_open=True)[:3],
+                                 answered(line), f"{kind}, {pieces}")
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_long_message_that_another_reader_takes(self):
+        # Taken after its first part was peeked at: what follows it is read
+        # as new messages, and none that the program did not read is
+        # consumed.
+        # Each row: the messages, the result line, what the next reader gets.
+        rows = [([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
+                ([b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"], "4, 6", b"next")]
+        for sent, line, following in rows:
+            with self.subTest(sent=[m[:12] for m in sent]):
+                ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+                with ours, theirs:
+                    ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+                    for message in sent:
+                        ours.send(message)
+                    finished = run(theirs.fileno(), env=with_fault("stolen"))
+                    theirs.setblocking(False)
+                    self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
+                                     answered(line) + (following,))
 
 
 def pieces_with_fault(fault, kinds, pipes_peeked):

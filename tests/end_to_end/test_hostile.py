@@ -3,6 +3,7 @@
 the limits it may set."""
 
 import os
+import pty
 import resource
 import socket
 import subprocess
@@ -12,7 +13,8 @@ import time
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, QEMU, WINDOWS, Output,
-                      answered, outcome, result, run, start_at_terminal, with_fault)
+                      answered, kept, outcome, result, run, start_at_terminal, unopened_fifo,
+                      with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -47,13 +49,40 @@ class HostileStreams(unittest.TestCase):
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_a_socket_that_its_parent_has_peeked_into(self):
+        # The parent's peek offset is not moved on: the parent's next peek
+        # goes on from where it stood, less what the program consumed.
         peek_offset = getattr(socket, "SO_PEEK_OFF", 42)
-        ours, theirs = socket.socketpair()
-        with ours, theirs:
-            ours.sendall(b"10, 20, 30\n")
-            theirs.setsockopt(socket.SOL_SOCKET, peek_offset, 0)
-            self.assertEqual(theirs.recv(4, socket.MSG_PEEK), b"10, ")
-            self.assertEqual(outcome(run(theirs.fileno())), answered("10, 30"))
+        # Each row: the kind, what is sent, what the parent peeked, and what
+        # its next peek shows after the program.
+        rows = [(socket.SOCK_STREAM, [b"10, 20, 30 rest\n"], [4], b"rest\n"),
+                (socket.SOCK_DGRAM, [b"10, 20, 30 rest", b"next"], [16, 2], b"xt"),
+                (socket.SOCK_SEQPACKET, [b"10, 20, 30 rest", b"next"], [16, 2], b"xt")]
+        for kind, sent, peeked, then in rows:
+            with self.subTest(kind=kind):
+                ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
+                with ours, theirs:
+                    for message in sent:
+                        ours.send(message)
+                    theirs.setsockopt(socket.SOL_SOCKET, peek_offset, 0)
+                    for size in peeked:
+                        theirs.recv(size, socket.MSG_PEEK)
+                    finished = run(theirs.fileno())
+                    theirs.setblocking(False)
+                    self.assertEqual(outcome(finished) + (theirs.recv(100, socket.MSG_PEEK),),
+                                     answered("10, 30") + (then,))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_fifo_that_no_writer_has_opened_is_the_end_of_input(self):
+        # As read and cat find it: the end, at once, whether the parent
+        # left the descriptor non-blocking or made it blocking.
+        for blocking in (False, True):
+            with self.subTest(blocking=blocking):
+                _, stdin = unopened_fifo(self)
+                try:
+                    os.set_blocking(stdin, blocking)
+                    self.assertEqual(outcome(run(stdin)), answered("0, 0"))
+                finally:
+                    os.close(stdin)
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_a_small_stack(self):
@@ -77,12 +106,19 @@ class HostileStreams(unittest.TestCase):
                 os.close(stdin)
 
     # Each row: the messages sent, the result line, and the message that the
-    # next reader gets: messages are read whole, however long.
+    # next reader gets, peeking first: messages are read whole, however long,
+    # and the peek offset is left unset.
     messages = [
         ([b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b"1, ", b"2, ", b"3 rest", b"next"], "1, 3", b"next"),
         ([b" " * 70000 + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b"4, " + b" " * 150000 + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
+        # exactly the buffer, and a byte more than one or two of it
+        ([b" " * (65536 - 12) + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
+        ([b" " * (65537 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
+        ([b" " * (131073 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
+        # the reading ends in the first part of a long message
+        ([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
     ]
     # The program's input buffer: a longer message is read in parts.
     buffer_size = 1 << 16
@@ -105,10 +141,57 @@ class HostileStreams(unittest.TestCase):
                             ours.send(message)
                         finished = run(theirs.fileno())
                         theirs.setblocking(False)
-                        self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
-                                         answered(line) + (following,))
+                        # Peeked at twice, then read: a peek offset left
+                        # set would move the second peek on.
+                        next_reader = (theirs.recv(1 << 20, socket.MSG_PEEK),
+                                       theirs.recv(1 << 20, socket.MSG_PEEK),
+                                       theirs.recv(1 << 20))
+                        self.assertEqual(outcome(finished) + next_reader,
+                                         answered(line) + (following,) * 3)
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_dev_null_that_is_no_null_device(self):
+        # The program needs no file of the system's, and touches none: in a
+        # mount namespace of the test's own, /dev/null is a file, a
+        # terminal or a FIFO that nobody reads, or there is no /dev at all.
+        if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("unshare -m is refused here: no mount namespace of the test's own")
+        folder = tempfile.mkdtemp()
+        self.addCleanup(os.rmdir, folder)
+        held = os.path.join(folder, "file")
+        open(held, "wb").close()
+        self.addCleanup(os.unlink, held)
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        self.addCleanup(os.unlink, fifo)
+        main, secondary = pty.openpty()
+        self.addCleanup(os.close, main)
+        self.addCleanup(os.close, secondary)
+        os.set_blocking(main, False)
+        terminal = os.ttyname(secondary)
+        for name, mount in (("a file", f"mount --bind {held} /dev/null"),
+                            ("a terminal", f"mount --bind {terminal} /dev/null"),
+                            ("a FIFO that nobody reads", f"mount --bind {fifo} /dev/null"),
+                            ("no /dev", "mount -t tmpfs none /dev")):
+            with self.subTest(name):
+                with open(held, "wb") as file:
+                    file.write(b"held bytes\n")
+                script = f"{mount} && printf '1, 2, 3 rest\\n' | {{ \"$@\"; cat; }}"
+                finished = subprocess.run(["unshare", "-m", "sh", "-c", script, "sh"] + COMMAND,
+                                          capture_output=True, timeout=DEADLINE)
+                with open(held, "rb") as file:
+                    left = file.read()
+                try:
+                    shown = os.read(main, 100)
+                except BlockingIOError:
+                    shown = b""
+                self.assertEqual(outcome(finished) + (left, shown),
+                                 (PROMPT + result("1, 3") + kept(b" rest\n", PIPES_PEEKED), 0, b"",
+                                  b"held bytes\n", b""))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    @unittest.skipIf(not PIPES_PEEKED, "a pipe in packet mode cannot be read a byte at a time, "
+                     "which discards the rest of each packet; only tee reads it so")
     def test_a_pipe_in_packet_mode(self):
         # Each write is cut into packets of at most a page, and a read takes
         # at most one; peeking and taking keep the rest of a packet.
@@ -126,8 +209,7 @@ class HostileStreams(unittest.TestCase):
         while chunk := os.read(reader, 4096):
             rest += chunk
         os.close(reader)
-        self.assertEqual(outcome(finished) + (rest,),
-                         answered("1, 3") + ((b" rest" if PIPES_PEEKED else b"") + b"next",))
+        self.assertEqual(outcome(finished) + (rest,), answered("1, 3") + (b" restnext",))
 
 
 class NonBlocking(unittest.TestCase):

@@ -10,7 +10,8 @@ import tempfile
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT, WINDOWS,
-                      answered, check_pieces, launch, outcome, result, run, with_fault)
+                      answered, check_pieces, kept, launch, outcome, result, run, unopened_fifo,
+                      with_fault)
 
 
 class Streams(unittest.TestCase):
@@ -49,7 +50,9 @@ class Streams(unittest.TestCase):
                                   b" and the rest\nnext line\n"),
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
                                  (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
-                                 (b"1, 2, 3", "1, 3", b"")):
+                                 (b"1, 2, 3", "1, 3", b""),
+                                 # the reading ends in the buffer's second filling
+                                 (b" " * 70000 + b"1, 2, 3 rest\n", "1, 3", b" rest\n")):
             with self.subTest(held=held), tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
@@ -81,13 +84,8 @@ class InputKinds(unittest.TestCase):
         return reader
 
     def fifo(self):
-        folder = tempfile.mkdtemp()
-        self.addCleanup(os.rmdir, folder)
-        path = os.path.join(folder, "fifo")
-        os.mkfifo(path)
-        self.addCleanup(os.unlink, path)
         # Opened for reading first, without waiting for a writer.
-        reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        path, reader = unopened_fifo(self)
         writer = os.open(path, os.O_WRONLY)
         os.write(writer, self.TYPED)
         os.close(writer)
@@ -109,13 +107,13 @@ class InputKinds(unittest.TestCase):
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_the_rest_is_left_for_the_next_reader(self):
-        for kind, kept in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
-                           (self.socket, True), (self.regular_file, True)):
+        for kind, peeked in ((self.pipe, PIPES_PEEKED), (self.fifo, PIPES_PEEKED),
+                             (self.socket, True), (self.regular_file, True)):
             with self.subTest(kind.__name__):
                 stdin = kind()
                 try:
                     self.assertEqual(self.then_cat(stdin),
-                                     PROMPT + result("1, 3") + (self.REST if kept else b""))
+                                     PROMPT + result("1, 3") + kept(self.REST, peeked))
                 finally:
                     os.close(stdin)
 
@@ -137,16 +135,62 @@ class InputKinds(unittest.TestCase):
                 self.assertEqual(outcome(finished), answered("0, 0"))
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
-    def test_a_pipe_is_read_as_it_comes_when_no_descriptor_is_left(self):
+    def test_a_pipe_when_few_descriptors_are_left(self):
         # The dynamic loader needs one descriptor at start-up; peeking into
-        # the input needs three: a pipe of the program's own and /dev/null.
-        # What the program read, cat does not get.
-        for limit in (4, 5):
+        # the input needs two, a pipe of the program's own, which the end of
+        # the process closes. With one, the pipe is read a byte at a time.
+        # (A sanitizer's leak check would want one more at the end; the
+        # program allocates nothing.)
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+        for limit, peeked in ((4, False), (5, PIPES_PEEKED)):
             with self.subTest(limit=limit):
                 finished = subprocess.run(
                     ["sh", "-c", f'ulimit -n {limit} && {{ "$@"; cat; }}', "sh"] + COMMAND,
-                    input=self.TYPED, capture_output=True, timeout=DEADLINE)
-                self.assertEqual(outcome(finished), answered("1, 3"))
+                    input=self.TYPED, capture_output=True, env=env, timeout=DEADLINE)
+                self.assertEqual(outcome(finished),
+                                 (PROMPT + result("1, 3") + kept(self.REST, peeked), 0, b""))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_the_rest_is_kept_where_nothing_can_be_peeked(self):
+        # A stream that can be neither peeked into nor seeked back is read a
+        # byte at a time for its first 64 KiB: the rest is kept but for the
+        # character that ended the reading, even where that is the 65,536th.
+        import socket
+        boundary = b" " * ((64 << 10) - len(b"1, 2, 3 ")) + b"1, 2, 3 rest\nnext\n"
+
+        def parent_peeked_socket(typed):
+            ours, theirs = socket.socketpair()
+            with ours:
+                ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+                ours.sendall(typed)
+            theirs.setsockopt(socket.SOL_SOCKET, getattr(socket, "SO_PEEK_OFF", 42), 0)
+            theirs.recv(4, socket.MSG_PEEK)
+            return theirs.detach()
+
+        def pipe_without_tee(typed):
+            import threading
+            reader, writer = os.pipe()
+            threading.Thread(target=lambda: (os.write(writer, typed), os.close(writer))).start()
+            return reader
+
+        kinds = [("a socket that its parent has peeked into", parent_peeked_socket, None)]
+        if FAULTS:
+            kinds.append(("a pipe where tee is missing", pipe_without_tee, with_fault("no_tee")))
+        if not PIPES_PEEKED:
+            kinds.append(("a pipe", pipe_without_tee, None))
+        for name, kind, env in kinds:
+            for typed in (self.TYPED, boundary):
+                with self.subTest(name, typed=typed[-20:]):
+                    stdin = kind(typed)
+                    try:
+                        finished = run(stdin, env=env)
+                        rest = b""
+                        while chunk := os.read(stdin, 1 << 16):
+                            rest += chunk
+                    finally:
+                        os.close(stdin)
+                    self.assertEqual(outcome(finished) + (rest,),
+                                     answered("1, 3") + (b"rest\nnext\n",))
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     @unittest.skipIf(not FAULTS, "needs the library that takes tee away")

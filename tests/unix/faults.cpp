@@ -5,12 +5,19 @@
 //   no_tee       tee is missing, as on some compatibility layers
 //   interrupted  a timer's signal, whose handler asks for no restart,
 //                interrupts every call that waits, every few milliseconds
-//   one_byte     read, recv, tee and splice hand over one byte at a time
+//   one_byte     read, recv, tee and splice hand over one byte at a time,
+//                and write takes one at a time
 //   take_ends    what was peeked cannot be taken: the stream is at its end
 //   take_fails   the same, with an I/O error
-//   stolen       another reader takes what was peeked before it is taken
+//   stolen       another reader takes what was peeked before it is taken;
+//                of a message peeked at in parts, it takes the message when
+//                the program next asks for the socket's peek offset
 //   emptied      another reader empties the pipe between tee's wait and its
 //                copy, so that the first tee finds nothing, once
+//   counted      the calls that read, peek or take on standard input are
+//                counted, and the process is stopped at the 1,000th: a loop
+//                that does not wait is caught by what it does, not by the
+//                time that it takes
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,7 +32,17 @@
 
 namespace {
 
-enum class fault { none, no_tee, interrupted, one_byte, take_ends, take_fails, stolen, emptied };
+enum class fault {
+    none,
+    no_tee,
+    interrupted,
+    one_byte,
+    take_ends,
+    take_fails,
+    stolen,
+    emptied,
+    counted
+};
 
 fault chosen() noexcept {
     const char* name = std::getenv("EXTREMES_FAULT");
@@ -39,7 +56,7 @@ fault chosen() noexcept {
         {"no_tee", fault::no_tee},         {"interrupted", fault::interrupted},
         {"one_byte", fault::one_byte},     {"take_ends", fault::take_ends},
         {"take_fails", fault::take_fails}, {"stolen", fault::stolen},
-        {"emptied", fault::emptied},
+        {"emptied", fault::emptied},       {"counted", fault::counted},
     };
     for (const auto& known : faults) {
         if (std::strcmp(name, known.name) == 0) {
@@ -76,15 +93,24 @@ ssize_t failed_take() noexcept {
 }
 
 // Before the first take: what was peeked is gone, taken by another reader.
+// A take of nothing is that of a message: the message goes.
 void steal_once(int fd, std::size_t size) noexcept {
     static bool stolen = false;
     if (active() != fault::stolen || stolen) {
         return;
     }
     static char taken[65536];
-    next<ssize_t(int, void*, std::size_t)>("read")(fd, taken,
-                                                   size < sizeof taken ? size : sizeof taken);
+    next<ssize_t(int, void*, std::size_t)>("read")(
+        fd, taken, size > 0 && size < sizeof taken ? size : sizeof taken);
     stolen = true;
+}
+
+// One more call on standard input.
+void count(int fd) noexcept {
+    static int calls = 0;
+    if (active() == fault::counted && fd == STDIN_FILENO && ++calls == 1000) {
+        std::abort();
+    }
 }
 
 void ignore(int /*signal*/) noexcept {}
@@ -106,11 +132,13 @@ extern "C" {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t read(int fd, void* into, std::size_t size) {
+    count(fd);
     return next<ssize_t(int, void*, std::size_t)>("read")(fd, into, limited(size));
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t recv(int fd, void* into, std::size_t size, int flags) {
+    count(fd);
     if (take_fault() && (flags & MSG_PEEK) == 0) {
         return failed_take();
     }
@@ -122,6 +150,7 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
+    count(from);
     if (active() == fault::no_tee) {
         errno = ENOSYS;
         return -1;
@@ -137,12 +166,30 @@ ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::size_t size,
                unsigned flags) {
+    count(from);
     if (take_fault()) {
         return failed_take();
     }
     steal_once(from, size);
     return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
         from, from_offset, to, to_offset, limited(size), flags);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+int getsockopt(int fd, int level, int name, void* value, socklen_t* size) {
+    const auto real = next<int(int, int, int, void*, socklen_t*)>("getsockopt");
+    const int result = real(fd, level, name, value, size);
+    if (result != 0 || level != SOL_SOCKET || name != SO_PEEK_OFF ||
+        *static_cast<int*>(value) <= 0) {
+        return result;
+    }
+    steal_once(fd, 0);
+    return real(fd, level, name, value, size);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+ssize_t write(int fd, const void* bytes, std::size_t size) {
+    return next<ssize_t(int, const void*, std::size_t)>("write")(fd, bytes, limited(size));
 }
 
 }  // extern "C"
