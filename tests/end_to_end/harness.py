@@ -105,6 +105,21 @@ def with_fault(fault):
                 ASAN_OPTIONS="verify_asan_link_order=0")
 
 
+# The program's input buffer: a longer message is read in parts, through a
+# peek offset of the socket's (SO_PEEK_OFF).
+BUFFER_SIZE = 1 << 16
+
+
+def skip_long_messages_under_qemu(test, messages):
+    """Skips `test`, or its subtest, where one of `messages` is longer than
+    the buffer and the program runs under qemu-user, which refuses to set a
+    peek offset."""
+    if QEMU and max(map(len, messages)) > BUFFER_SIZE:
+        test.skipTest("qemu-user refuses to set SO_PEEK_OFF (ENOPROTOOPT) where Linux sets "
+                      "it: a message longer than the buffer is then read as on a system "
+                      "without a peek offset, and what does not fit is lost")
+
+
 def kept(rest, peeked=True):
     """What the next reader gets of `rest`, the input that follows the
     reading, from a stream that is peeked into or, if not, read a byte at a

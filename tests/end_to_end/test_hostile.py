@@ -12,9 +12,9 @@ import threading
 import time
 import unittest
 
-from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, QEMU, WINDOWS, Output,
-                      answered, kept, outcome, result, run, start_at_terminal, unopened_fifo,
-                      with_fault)
+from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, Output, answered,
+                      kept, outcome, result, run, skip_long_messages_under_qemu,
+                      start_at_terminal, unopened_fifo, with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -120,20 +120,13 @@ class HostileStreams(unittest.TestCase):
         # the reading ends in the first part of a long message
         ([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
     ]
-    # The program's input buffer: a longer message is read in parts.
-    buffer_size = 1 << 16
-    no_peek_offset_under_qemu = (
-        "qemu-user refuses to set SO_PEEK_OFF (ENOPROTOOPT) where Linux sets it: "
-        "a message longer than the buffer is then read as on a system without a peek "
-        "offset, and what does not fit is lost")
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_message_sockets(self):
         for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
             for sent, line, following in self.messages:
                 with self.subTest(kind=kind, sent=[m[:12] for m in sent]):
-                    if QEMU and max(map(len, sent)) > self.buffer_size:
-                        self.skipTest(self.no_peek_offset_under_qemu)
+                    skip_long_messages_under_qemu(self, sent)
                     ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
                     with ours, theirs:
                         ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
