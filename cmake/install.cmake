@@ -81,18 +81,36 @@ endif()
 
 # When install strips the binaries, it also drops their .comment sections,
 # the compilers' names of the objects linked in, as Debian's dh_strip does:
-# for FILE below the prefix, in COMPONENT.
+# for FILE below the prefix, in COMPONENT. With STATIC, FILE is a static
+# library, which install leaves unstripped: its debug information goes too,
+# which on Windows the configuration that is shipped never installs
+# (cmake/debug_info.cmake). The objects' file symbols stay, as in a build
+# without debug information.
 function(extremes_install_drop_comments file component)
+    cmake_parse_arguments(PARSE_ARGV 2 drop STATIC "" "")
+    set(path "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"")
+    set(debug --strip-debug --keep-file-symbols)
+    if(MINGW AND drop_STATIC)
+        # objcopy would give the objects the time of copying.
+        install(CODE "
+            if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"RelWithDebInfo\")
+                execute_process(COMMAND \${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+                    [[${CMAKE_OBJCOPY}]] ${debug} ${path} COMMAND_ERROR_IS_FATAL ANY)
+            endif()"
+            COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
+    endif()
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_OBJCOPY)
         return()
     endif()
+    if(NOT drop_STATIC)
+        set(debug "")
+    endif()
     install(CODE "
         if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"
-                COMMAND_ERROR_IS_FATAL ANY)
+            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment ${debug}
+                ${path} COMMAND_ERROR_IS_FATAL ANY)
         endif()"
-        COMPONENT ${component} ${ARGN})
+        COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
 endfunction()
 
 # One installed tree, its libraries in LIBDIR: each part in its own
@@ -134,15 +152,27 @@ function(extremes_install_tree)
             # A library is loaded, not run.
             PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        # The header's folder as a plain include directory too: the file
+        # set reaches callers through CMake 3.23 and newer only, not older
+        # ones nor Meson's reading of the package.
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     # The same headers again, as both targets give them to their callers.
     install(TARGETS extremes_static EXPORT extremesTargets${suffix}
         ARCHIVE DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude}
-        FILE_SET HEADERS COMPONENT ${development} ${exclude})
+        FILE_SET HEADERS COMPONENT ${development} ${exclude}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_shared>
         ${runtime} ${exclude})
     extremes_install_drop_comments(${tree_LIBDIR}/$<TARGET_FILE_NAME:extremes_static>
-        ${development} ${exclude})
+        ${development} ${exclude} STATIC)
+    # The Debian packages' debug symbols.
+    if(NOT tree_COMPONENT)
+        if(EXTREMES_BUILD_PROGRAM)
+            extremes_install_debug_info(extremes program_dbgsym)
+        endif()
+        extremes_install_debug_info(extremes_shared runtime_dbgsym)
+    endif()
     if(MINGW)
         install(FILES ${PROJECT_BINARY_DIR}/src/extremes.lib
             DESTINATION ${tree_LIBDIR} COMPONENT ${development} ${exclude})

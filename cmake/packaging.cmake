@@ -26,6 +26,10 @@ if(UNIX)
 endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     include(cmake/debian/packages.cmake)
+elseif(MINGW)
+    # The binaries as linked, for the debug archive beside the zip
+    # (cmake/debug_info.cmake).
+    set(CPACK_EXTREMES_DEBUG_DIR ${PROJECT_BINARY_DIR}/debug)
 endif()
 
 include(cmake/reproducible.cmake)

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 """Checks that each package holds what it is for and nothing else: the Linux
 archive and the Windows zip everything that is installed, each Debian
-package its own part of it. Also that folders are 0755, files 0644 and
-programs 0755 whatever the umask they were built under, that whatever
-names the version says the header's, and that nothing in a package
+package its own part of it, each -dbgsym package and the Windows debug
+archive the debug information of the binaries. Also that folders are 0755,
+files 0644 and programs 0755 whatever the umask they were built under, that
+whatever names the version says the header's, and that nothing in a package
 depends on the file system it was made on: its entries come sorted by
 path, a Debian package's members are 0644 and its Installed-Size is the
 sum of its files' lengths.
@@ -51,6 +52,9 @@ HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
 # Debian's multiarch folder.
 _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
 
+# A binary's debug information, by its build ID.
+DEBUG_FILE = r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]{38}\.debug"
+
 # A package's kind, by its file name, and the paths it holds, as patterns of
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
@@ -67,6 +71,11 @@ KINDS = [
      ["usr/" + path for path in DEBIAN_RUNTIME + debian_files(r"libextremes\d+")]),
     (rf"libextremes-dev_{VERSION}_\w+\.deb",
      ["usr/" + path for path in DEBIAN_DEVELOPMENT + debian_files("libextremes-dev")]),
+    (rf"extremes-dbgsym_{VERSION}_\w+\.deb",
+     [DEBUG_FILE] + ["usr/" + path for path in debian_files("extremes-dbgsym")]),
+    (rf"libextremes\d+-dbgsym_{VERSION}_\w+\.deb",
+     [DEBUG_FILE] + ["usr/" + path for path in debian_files(r"libextremes\d+-dbgsym")]),
+    (rf"extremes-{VERSION}-win64-debug\.zip", [r"bin/extremes\.exe", r"bin/extremes\.dll"]),
 ]
 # What is run, rather than read or loaded.
 PROGRAMS = re.compile(r"(?:usr/)?bin/[^/]+")
@@ -183,7 +192,8 @@ def version_problems(entries, control, version):
 
 
 def symbols_problems(entries, control):
-    """A Debian symbols file lists the shared library's exports, no more, no less."""
+    """A Debian symbols file lists the shared library's exports, no more, no less,
+    and shlibs asks for the version of the newest."""
     symbols = next((entry for entry in control if entry.path == "symbols"), None)
     libraries = [entry for entry in entries
                  if entry.kind == "file" and re.fullmatch(r".*\.so\.\d+\.\d+\.\d+", entry.path)]
@@ -192,10 +202,17 @@ def symbols_problems(entries, control):
     if symbols is None:
         yield "has no symbols file"
         return
-    listed = set(re.findall(r"^ (\S+)@Base ", symbols.data.decode(), re.MULTILINE))
+    listed = dict(re.findall(r"^ (\S+)@Base (\S+)$", symbols.data.decode(), re.MULTILINE))
     exports = binary_interface.read_elf(libraries[0].data).exports
-    if listed != exports:
+    if set(listed) != exports:
         yield f"lists the symbols {sorted(listed)}, but the library exports {sorted(exports)}"
+    # A caller that shlibs alone describes needs the newest of the functions.
+    shlibs = next((entry for entry in control if entry.path == "shlibs"), None)
+    newest = max(listed.values(), key=lambda version: tuple(map(int, version.split("."))),
+                 default=None)
+    wanted = rf"^libextremes \d+ \S+ \(>= {re.escape(newest or '')}\)$"
+    if shlibs is None or not re.search(wanted, shlibs.data.decode(), re.MULTILINE):
+        yield f"has no shlibs file that asks for {newest}, the newest symbol's version"
 
 
 def order_problems(entries):

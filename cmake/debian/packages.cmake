@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The Debian packages that `cpack -G DEB` makes, one for each component:
-# extremes, libextremes<major> and libextremes-dev, lintian-clean.
+# extremes, libextremes<major> and libextremes-dev, with extremes-dbgsym and
+# libextremes<major>-dbgsym, lintian-clean.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_COMPONENTS_ALL runtime development runtime_dbgsym)
 if(EXTREMES_BUILD_PROGRAM)
-    list(PREPEND CPACK_COMPONENTS_ALL program)
+    list(PREPEND CPACK_COMPONENTS_ALL program program_dbgsym)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(CMAKE_CROSSCOMPILING)
@@ -50,23 +51,45 @@ This package holds what building against the library needs: the header
 extremes.h, the static library, the link to the shared library, the CMake
 package, the pkg-config file and the manual page.")
 
+# The debug symbols of the program and of the shared library, each in the
+# package <package>-dbgsym of Debian's own: cmake/debug_info.cmake.
+foreach(component IN ITEMS program runtime)
+    string(TOUPPER ${component} name)
+    set(package ${CPACK_DEBIAN_${name}_PACKAGE_NAME})
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_NAME ${package}-dbgsym)
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_SECTION debug)
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_DEPENDS "${package} (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_${name}_DBGSYM_DESCRIPTION "debug symbols for ${package}
+This package holds the debug information of the binaries in ${package},
+which debuggers find by the binaries' build IDs.")
+endforeach()
+
 # The shared library's package declares its library in a shlibs file and
 # has the system run ldconfig through a trigger. CPack would do the first
 # only together with maintainer scripts that call ldconfig themselves, which
 # Debian no longer wants; so these files are made here, and the package's
 # dependencies are found at packaging time (cmake/cpack/debian_dependencies.cmake).
 set(debian_dir ${PROJECT_BINARY_DIR}/debian)
+# Each function that the library exports, with the version that brought it,
+# so that a caller depends on no newer library than it needs; a function
+# added to the library is added here. The symbols file lists them, and
+# shlibs asks for the newest of their versions.
+set(library_exports maximum 2.0.0 minimum 2.0.0)
+set(symbols "")
+set(abi_version 0)
+while(library_exports)
+    list(POP_FRONT library_exports function version)
+    string(APPEND symbols " ${function}@Base ${version}\n")
+    if(version VERSION_GREATER abi_version)
+        set(abi_version ${version})
+    endif()
+endwhile()
 file(WRITE ${debian_dir}/shlibs
-    "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${PROJECT_VERSION})\n")
-# The symbols file: each function the library exports, with the version
-# that brought it, so that a caller depends on no newer library than it
-# needs. A function added to the library is added here.
+    "libextremes ${PROJECT_VERSION_MAJOR} ${library_package} (>= ${abi_version})\n")
 file(WRITE ${debian_dir}/symbols
 "libextremes.so.${PROJECT_VERSION_MAJOR} ${library_package} #MINVER#
 * Build-Depends-Package: libextremes-dev
- maximum@Base 2.0.0
- minimum@Base 2.0.0
-")
+${symbols}")
 file(WRITE ${debian_dir}/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     ${debian_dir}/shlibs ${debian_dir}/symbols ${debian_dir}/triggers)

@@ -4,8 +4,9 @@
 # program and the licence are always installed; the DLL, and the header
 # with the libraries for building against it, are components to choose.
 #
-# The optimised builds are stripped when linked (cmake/mingw-w64-x86_64.cmake):
-# strip itself would write the time into the PE header.
+# The optimised builds are stripped when linked
+# (cmake/toolchains/mingw-w64-x86_64.cmake, cmake/debug_info.cmake): strip
+# at install would write the time into the PE header.
 set(CPACK_STRIP_FILES OFF)
 if(NOT EXTREMES_BUILD_PROGRAM)
     return()
@@ -38,6 +39,8 @@ target_compile_features(path_entry PRIVATE cxx_std_20)
 target_link_options(path_entry PRIVATE -municode)
 set_target_properties(path_entry PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/installer)
+# Stripped when linked in every configuration: no debug archive holds it.
+target_link_options(path_entry PRIVATE -s)
 extremes_enable_warnings(path_entry)
 extremes_disable_exceptions(path_entry)
 extremes_add_file_properties(path_entry path_entry.exe

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The streams on Windows handles.
 #include <algorithm>
+#include <climits>
 
 #define WIN32_LEAN_AND_MEAN
+#include <winsock2.h>
+// (after winsock2.h, which has to come first)
 #include <windows.h>
 
 #include "stream.hpp"
@@ -50,6 +53,111 @@ bool can_peek(HANDLE handle) noexcept {
            GetLastError() == ERROR_BROKEN_PIPE;
 }
 
+// Winsock is not among the program's imports: it is loaded from the
+// system's folder only where standard input turns out to be a socket, so
+// that the program needs nothing beyond what every Windows has and a run on
+// anything else does not pay for it. Its functions are looked up by name,
+// in the type of their declaration.
+template <class Function>
+Function* winsock_function(const native_state& state, const char* name) noexcept {
+    // GetProcAddress's result stands for a function of any type.
+    return reinterpret_cast<Function*>(
+        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(state.winsock), name)));
+}
+
+SOCKET socket_of(const native_state& state) noexcept {
+    return reinterpret_cast<SOCKET>(state.handle);
+}
+
+// Whether the handle is a socket that can have input: one with an address,
+// as every connected socket has. (Wine neither gives the type of a socket
+// that the process inherited nor refuses FIONREAD on a pipe.) If it is,
+// Winsock stays loaded for it.
+//
+// Any socket is peeked and then consumed as a byte stream is: a datagram is
+// consumed whole by a read of any part of it, as a message socket is read
+// elsewhere, and a UDP datagram fits in the buffer.
+bool open_socket(native_state& state) noexcept {
+    state.winsock = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (state.winsock == nullptr) {
+        return false;
+    }
+    bool found = true;
+    for (const char* name : {"WSAStartup", "WSACleanup", "WSAGetLastError", "getsockname", "recv",
+                             "ioctlsocket", "select"}) {
+        found = found && GetProcAddress(static_cast<HMODULE>(state.winsock), name) != nullptr;
+    }
+    WSADATA data{};
+    if (found &&
+        winsock_function<decltype(WSAStartup)>(state, "WSAStartup")(MAKEWORD(2, 2), &data) == 0) {
+        sockaddr_storage address{};
+        int size = sizeof address;
+        if (winsock_function<decltype(getsockname)>(state, "getsockname")(
+                socket_of(state), reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+            return true;
+        }
+        winsock_function<decltype(WSACleanup)>(state, "WSACleanup")();
+    }
+    FreeLibrary(static_cast<HMODULE>(state.winsock));
+    state.winsock = nullptr;
+    return false;
+}
+
+// Waits until a non-blocking socket has input or has ended; false on an
+// error.
+bool wait_for_input(const native_state& state) noexcept {
+    fd_set readable{};
+    readable.fd_count = 1;
+    readable.fd_array[0] = socket_of(state);
+    return winsock_function<decltype(select)>(state, "select")(0, &readable, nullptr, nullptr,
+                                                               nullptr) > 0;
+}
+
+// recv, waiting as on a blocking socket whatever the socket's mode: the
+// count, 0 at the end or on an error. A datagram longer than `into` fills
+// it, and its rest is lost as with any read.
+std::size_t receive(const native_state& state, std::span<char> into, int flags) noexcept {
+    const auto receive_once = winsock_function<decltype(recv)>(state, "recv");
+    const int size = static_cast<int>(std::min<std::size_t>(into.size(), INT_MAX));
+    for (;;) {
+        const int got = receive_once(socket_of(state), into.data(), size, flags);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        const int error = winsock_function<decltype(WSAGetLastError)>(state, "WSAGetLastError")();
+        if (error == WSAEMSGSIZE) {
+            return static_cast<std::size_t>(size);
+        }
+        if (error != WSAEWOULDBLOCK || !wait_for_input(state)) {
+            return 0;
+        }
+    }
+}
+
+// Consumes `count` characters that a peek has shown, without waiting: where
+// another reader has taken some, what is left is taken and the socket read
+// as it comes from then on.
+bool take_from_socket(native_state& state, std::size_t count, std::span<char> scratch) noexcept {
+    const auto has = winsock_function<decltype(ioctlsocket)>(state, "ioctlsocket");
+    while (count > 0) {
+        u_long available = 0;
+        if (has(socket_of(state), FIONREAD, &available) != 0) {
+            return false;
+        }
+        if (available == 0) {
+            state.how = access::as_it_comes;
+            return true;
+        }
+        const std::size_t got = receive(
+            state, scratch.first(std::min({count, scratch.size(), std::size_t{available}})), 0);
+        if (got == 0) {
+            return false;
+        }
+        count -= got;
+    }
+    return true;
+}
+
 // A console that hands over a typed line at a time.
 bool is_line_console(HANDLE handle) noexcept {
     DWORD mode = 0;
@@ -71,8 +179,11 @@ native_input::native_input(native_handle stream) noexcept {
     switch (GetFileType(state_.handle)) {
     case FILE_TYPE_DISK: state_.how = access::file; break;
     case FILE_TYPE_PIPE:
+        // Sockets are pipes to GetFileType, but cannot be peeked as pipes.
         if (can_peek(state_.handle)) {
             state_.how = access::pipe;
+        } else if (open_socket(state_)) {
+            state_.how = access::socket;
         }
         break;
     case FILE_TYPE_CHAR:
@@ -84,15 +195,25 @@ native_input::native_input(native_handle stream) noexcept {
     }
 }
 
-native_input::~native_input() = default;
+native_input::~native_input() {
+    if (state_.winsock != nullptr) {
+        winsock_function<decltype(WSACleanup)>(state_, "WSACleanup")();
+        FreeLibrary(static_cast<HMODULE>(state_.winsock));
+    }
+}
 
-bool native_input::peeks() const noexcept { return state_.how == access::pipe; }
+bool native_input::peeks() const noexcept {
+    return state_.how == access::pipe || state_.how == access::socket;
+}
 
 // The primitives are not const here although nothing of the state changes:
 // the interface is the POSIX one too, where they change how the stream is
 // read.
 // NOLINTBEGIN(readability-make-member-function-const)
 std::size_t native_input::peek(std::span<char> into) noexcept {
+    if (state_.how == access::socket) {
+        return receive(state_, into, MSG_PEEK);
+    }
     for (;;) {
         DWORD got = 0;
         DWORD available = 0;
@@ -119,6 +240,9 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
 }
 
 bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
+    if (state_.how == access::socket) {
+        return take_from_socket(state_, count, scratch);
+    }
     while (count > 0) {
         const DWORD got = read_some(state_.handle, scratch.data(), std::min(count, scratch.size()));
         if (got == 0) {
@@ -130,6 +254,9 @@ bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
 }
 
 std::size_t native_input::read(std::span<char> into) noexcept {
+    if (state_.winsock != nullptr) {
+        return receive(state_, into, 0);
+    }
     return read_some(state_.handle, into.data(), into.size());
 }
 

@@ -9,7 +9,4 @@ execute_process(COMMAND ${CPACK} -G TGZ --config ${BUILD}/CPackConfig.cmake -B $
 if(NOT EXISTS ${OUTPUT}/${NAME}.tar.gz)
     message(FATAL_ERROR "CPack made no ${NAME}.tar.gz")
 endif()
-# The files take the time of unpacking, not the package's (its changelog's),
-# which may still be ahead of the clock on the day of a release, and would
-# keep a build re-running CMake.
-file(ARCHIVE_EXTRACT INPUT ${OUTPUT}/${NAME}.tar.gz DESTINATION ${OUTPUT} TOUCH)
+file(ARCHIVE_EXTRACT INPUT ${OUTPUT}/${NAME}.tar.gz DESTINATION ${OUTPUT})

@@ -314,12 +314,12 @@ def check_pieces(test, kinds, env=None, pipes_peeked=True):
                                  answered(line) + (kept(rest, peeked),))
 
 
-def launch(options, pieces):
+def launch(options, pieces, stdin=None):
     """Runs the program through the Windows launcher (LAUNCHER) with
-    `options` and the pieces to write; returns the outcome and what stayed in
-    the pipe."""
+    `options` and the pieces to write, the launcher's own standard input
+    `stdin`; returns the outcome and what stayed in the pipe."""
     finished = subprocess.run(COMMAND[:-1] + [LAUNCHER] + options + [COMMAND[-1]] + pieces,
-                              capture_output=True, timeout=DEADLINE)
+                              stdin=stdin, capture_output=True, timeout=DEADLINE)
     report = dict(line.split(" ", 1) if " " in line else (line, "")
                   for line in finished.stdout.decode().splitlines())
     if finished.returncode != 0 or "status" not in report:

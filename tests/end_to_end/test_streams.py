@@ -45,19 +45,27 @@ class Streams(unittest.TestCase):
         self.assert_quiet_success(finished)
 
     def test_rest_of_a_file_is_left_for_the_next_reader(self):
-        # Each row: the file, the result line, and what stays after it.
+        # Each row: the file, the result line, and what stays after it. What
+        # stays is the end of the file: its start and its length tell it,
+        # and keep a failure's message short where it is long.
         for held, line, rest in ((b"1, 2, 3 and the rest\nnext line\n", "1, 3",
                                   b" and the rest\nnext line\n"),
                                  (b"1, 2, 3\n", "1, 3", b"\n"),
                                  (b"-2147483648\n", "-2147483648, -2147483648", b"\n"),
                                  (b"1, 2, 3", "1, 3", b""),
-                                 # the reading ends in the buffer's second filling
-                                 (b" " * 70000 + b"1, 2, 3 rest\n", "1, 3", b" rest\n")):
-            with self.subTest(held=held), tempfile.TemporaryFile() as shared:
+                                 # the reading ends in the buffer's second filling,
+                                 # and before the end of the file
+                                 (b" " * 70000 + b"1, 2, 3 rest\n", "1, 3", b" rest\n"),
+                                 (b" " * 70000 + b"1, 2, 3 " + b"rest" * 20000, "1, 3",
+                                  b" " + b"rest" * 20000)):
+            with self.subTest(held=held.lstrip()[:40], length=len(held)), \
+                    tempfile.TemporaryFile() as shared:
                 shared.write(held)
                 shared.seek(0)
-                self.assertEqual(outcome(run(shared)) + (shared.read(),),
-                                 answered(line) + (rest,))
+                finished = run(shared)
+                kept = shared.read()
+                self.assertEqual(outcome(finished) + (kept[:40], len(kept)),
+                                 answered(line) + (rest[:40], len(rest)))
 
 
 class InputKinds(unittest.TestCase):
@@ -235,3 +243,18 @@ class Pieces(unittest.TestCase):
     def test_a_full_windows_nowait_output_pipe(self):
         self.assertEqual(launch(["--full-output"], ["4, -7, 12\n"]),
                          answered("-7, 12") + (b"\n",))
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_a_windows_nowait_output_pipe_whose_reader_has_gone(self):
+        self.assertEqual(launch(["--output-reader-gone"], ["4, -7, 12\n"]),
+                         (b"", 0, b"", b"\n"))
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_through_a_windows_socket(self):
+        # A connected socket as an inetd-style server hands it over, made
+        # for overlapped I/O or not, and one in non-blocking mode.
+        long_rest = (["1, 2, ", "3" + "x" * 20000], "1, 3", b"x" * 20000)
+        for options in (["--socket"], ["--overlapped-socket"], ["--nonblocking-socket"]):
+            for pieces, line, rest in PIECES + [long_rest]:
+                with self.subTest(options=options, pieces=[piece[:12] for piece in pieces]):
+                    self.assertEqual(launch(options, pieces), answered(line) + (rest,))

@@ -9,8 +9,8 @@ import termios
 import tty
 import unittest
 
-from .harness import (COMMAND, DEADLINE, PAUSE, PROMPT, WINDOWS, Output, result,
-                      start_at_terminal, without_console_controls)
+from .harness import (COMMAND, DEADLINE, LAUNCHER, PAUSE, PROMPT, WINDOWS, Output, answered,
+                      launch, result, start_at_terminal, without_console_controls)
 
 
 class Terminal(unittest.TestCase):
@@ -119,3 +119,16 @@ class Terminal(unittest.TestCase):
         self.finish(process)
         self.assertEqual(without_console_controls(screen.output_after(0.3)),
                          PROMPT + b"4, -7, 12\n-7, 12\n")
+
+    @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
+    def test_a_raw_windows_console_is_not_waited_on_for_a_line_break(self):
+        # Line input off: the console hands over what is typed as it comes,
+        # and no line break ever comes. (The launcher's console is wine's,
+        # at a terminal.)
+        main, secondary = pty.openpty()
+        self.addCleanup(os.close, main)
+        try:
+            self.assertEqual(launch(["--raw-console"], ["1, 2, ", "3 "], stdin=secondary),
+                             answered("1, 3") + (b"",))
+        finally:
+            os.close(secondary)

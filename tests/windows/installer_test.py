@@ -31,7 +31,7 @@ DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"lib\pkgconfig\extremes.pc", r"lib\cmake\extremes\extremesConfig.cmake",
     r"lib\cmake\extremes\extremesConfigVersion.cmake",
     r"lib\cmake\extremes\extremesTargets.cmake",
-    r"lib\cmake\extremes\extremesTargets-release.cmake"}
+    r"lib\cmake\extremes\extremesTargets-relwithdebinfo.cmake"}
 
 # What the program answers in a console, its prompt first; Windows ends
 # the line in CR LF.

@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Checks that a debugger finds the debug symbols of the installed program
+and shared library: in their -dbgsym packages, by the binaries' build IDs,
+as on a system where all of them are installed, and without those packages
+none, so that the symbols come from them alone; or, for Windows, in the
+debug archive beside the zip, whose binaries are the zip's once stripped.
+
+    debug_symbols.py FOLDER
+    debug_symbols.py CPACK CPACK_CONFIG
+    debug_symbols.py --windows ZIP STRIP
+
+FOLDER holds the Debian packages, each -dbgsym package among them; or they
+are made for the check with CPACK from the build's CPACK_CONFIG. ZIP is the
+Windows zip, with its -debug.zip beside it; STRIP the toolchain's strip.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+# Each installed binary, and a function of each source file in it, with the
+# source file that gdb should name.
+PROGRAM = [("main", "main.cpp"), ("maximum", "extremes.c")]
+LIBRARY = [("maximum", "extremes.c"), ("minimum", "extremes.c")]
+BINARIES = [("usr/bin/extremes", PROGRAM), ("usr/lib/**/libextremes.so.*.*.*", LIBRARY)]
+WINDOWS_BINARIES = [("bin/extremes.exe", PROGRAM), ("bin/extremes.dll", LIBRARY)]
+
+
+def unpack(packages, root):
+    for package in packages:
+        subprocess.run(["dpkg-deb", "-x", str(package), str(root)], check=True)
+
+
+def lines(binary, functions, debug_dir):
+    """What gdb says of each function's first line, looking for debug symbols
+    in DEBUG_DIR alone, not asking any debuginfod server."""
+    command = ["gdb", "-nx", "-batch", "-ex", f"set debug-file-directory {debug_dir}",
+               "-ex", f"file {binary}"]
+    for function, _ in functions:
+        command += ["-ex", f"info line {function}"]
+    environment = dict(os.environ, DEBUGINFOD_URLS="")
+    # Where gdb finds no function, it says so and fails: that is an answer.
+    return subprocess.run(command, env=environment, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True).stdout
+
+
+def missing_lines(said, functions):
+    """The functions whose source line gdb did not find."""
+    for function, source in functions:
+        if not re.search(rf'^Line \d+ of "[^"]*\b{re.escape(source)}"'
+                         rf'.* <{function}(?:\(\))?\+?\d*>', said, re.MULTILINE):
+            yield f"no line of {source} for {function} in its debug symbols"
+
+
+def windows_problems(shipped, strip):
+    debug = shipped.with_name(shipped.stem + "-debug.zip")
+    with tempfile.TemporaryDirectory() as temporary, zipfile.ZipFile(shipped) as packed, \
+            zipfile.ZipFile(debug) as debug_packed:
+        for path, functions in WINDOWS_BINARIES:
+            name = f"{shipped.stem}/{path}"
+            unstripped = Path(temporary) / Path(path).name
+            unstripped.write_bytes(debug_packed.read(f"{debug.stem}/{path}"))
+            said = lines(unstripped, functions, temporary)
+            print(said, end="")
+            for problem in missing_lines(said, functions):
+                yield f"{debug.name}: {path}: {problem}"
+            # Stripped as the build strips it, with the link's time 0.
+            subprocess.run([strip, str(unstripped)], check=True,
+                           env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
+            if unstripped.read_bytes() != packed.read(name):
+                yield f"{debug.name}: {path}, once stripped, is not the {path} of {shipped.name}"
+
+
+def problems(folder):
+    packages = sorted(folder.glob("*.deb"))
+    debug = [package for package in packages if "-dbgsym_" in package.name]
+    if not debug:
+        yield f"{folder} has no -dbgsym package"
+        return
+    with tempfile.TemporaryDirectory() as temporary:
+        with_symbols = Path(temporary) / "with"
+        without = Path(temporary) / "without"
+        unpack(packages, with_symbols)
+        unpack([package for package in packages if package not in debug], without)
+        for pattern, functions in BINARIES:
+            found = sorted(with_symbols.glob(pattern))
+            if len(found) != 1:
+                yield f"{len(found)} files match {pattern}, not one"
+                continue
+            binary = found[0].relative_to(with_symbols)
+            said = lines(with_symbols / binary, functions, with_symbols / "usr/lib/debug")
+            print(said, end="")
+            for problem in missing_lines(said, functions):
+                yield f"{binary}: {problem}"
+            said = lines(without / binary, functions, without / "usr/lib/debug")
+            if re.search(r"^Line \d+ of ", said, re.MULTILINE):
+                yield f"{binary}: has lines of its sources without the -dbgsym packages"
+
+
+def main():
+    arguments = sys.argv[1:]
+    if len(arguments) == 3 and arguments[0] == "--windows":
+        found = list(windows_problems(Path(arguments[1]), arguments[2]))
+    elif len(arguments) in (1, 2):
+        with tempfile.TemporaryDirectory() as made:
+            folder = Path(arguments[0])
+            if len(arguments) == 2:
+                folder = Path(made)
+                subprocess.run([arguments[0], "-G", "DEB", "--config", arguments[1], "-B", made],
+                               stdout=subprocess.DEVNULL, check=True)
+            found = list(problems(folder))
+    else:
+        sys.exit(__doc__)
+    for problem in found:
+        print(problem)
+    if not found:
+        print("the program's and the library's debug symbols found")
+    sys.exit(1 if found else 0)
+
+
+if __name__ == "__main__":
+    main()
