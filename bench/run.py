@@ -9,7 +9,9 @@ floor, a program that only reads the same input; prints a table.
 It builds them with the bench preset first, and the release program once
 more without tee, as on a POSIX system that has none: there a pipe can be
 neither peeked into nor seeked back, and is read a byte at a time for its
-first 64 KiB. Per input, way of reading it (a file, or a pipe that the
+first 64 KiB; and once more finding a run's end a 64-bit word at a time,
+as the builds for processors other than x86-64 do. It also measures the
+archive's program, linked statically. Per input, way of reading it (a file, or a pipe that the
 launcher fills) and program it gives: instructions per run, counted by
 callgrind (repeatable on a noisy machine), and the program's own work, the
 instructions above a program that does nothing; heap allocations, counted by
@@ -27,10 +29,22 @@ import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "bench")
-WITHOUT_TEE = os.path.join(ROOT, "build", "bench-without-tee")
+# The release program built once more, another way: its label, its build
+# folder and the CMake options that make it.
+VARIANTS = [
+    ("extremes_without_tee", "bench-without-tee", ["-DEXTREMES_USE_TEE=OFF"]),
+    # The choice of src/character_runs.hpp, made as where the compiler has no SSE2.
+    ("extremes_a_word_at_a_time", "bench-word", ["-DCMAKE_CXX_FLAGS=-U__SSE2__"]),
+]
 PROGRAMS = {name: os.path.join(BUILD, name) for name in ("extremes", "reference", "read_floor")}
-PROGRAMS["extremes_without_tee"] = os.path.join(WITHOUT_TEE, "extremes")
+PROGRAMS["extremes_linked_statically"] = os.path.join(BUILD, "standalone", "extremes")
+for label, folder, _ in VARIANTS:
+    PROGRAMS[label] = os.path.join(ROOT, "build", folder, "extremes")
 EMPTY = os.path.join(BUILD, "empty")
+# The own work of the program linked statically is counted above the empty
+# program linked as it is.
+EMPTY_STATIC = os.path.join(BUILD, "empty_static")
+LINKED_STATICALLY = {"extremes_linked_statically"}
 MEASURE = os.path.join(BUILD, "measure")
 MIB = 1 << 20
 
@@ -119,12 +133,15 @@ def main():
 
     subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--preset", "bench", "-B", WITHOUT_TEE, "-DEXTREMES_USE_TEE=OFF"],
-                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", WITHOUT_TEE, "--target", "extremes"], cwd=ROOT,
-                   check=True, stdout=subprocess.DEVNULL)
+    for _, folder, options in VARIANTS:
+        build = os.path.join(ROOT, "build", folder)
+        subprocess.run(["cmake", "--preset", "bench", "-B", build, *options],
+                       cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build, "--target", "extremes"], cwd=ROOT,
+                       check=True, stdout=subprocess.DEVNULL)
     inputs = write_inputs(os.path.join(BUILD, "inputs"))
     empty = instructions(EMPTY, inputs[0][1])
+    empty_static = instructions(EMPTY_STATIC, inputs[0][1])
 
     rows = []
     for name, path, share in inputs:
@@ -143,14 +160,15 @@ def main():
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
           f"{cpu_model()}; {platform.platform()}")
-    print(f"The empty program: {empty:,} instructions")
+    print(f"The empty program: {empty:,} instructions, {empty_static:,} linked statically")
     print()
     print("| input | program | instructions | own work | heap allocations | cpu time "
           "| / reference | / read floor | peak memory |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for name, count, allocs, best, peak in rows:
         for label in PROGRAMS:
-            measured = f"{count[label]:,} | {count[label] - empty:,}"
+            floor = empty_static if label in LINKED_STATICALLY else empty
+            measured = f"{count[label]:,} | {count[label] - floor:,}"
             print(f"| {name} | {label.replace('_', ' ')} | {measured} | {allocs[label]} "
                   f"| {best[label] / 1000:.2f} ms | {ratio(best, label, 'reference')} "
                   f"| {ratio(best, label, 'read_floor')} | {peak[label] / 1024:.1f} MiB |")

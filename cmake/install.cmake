@@ -4,9 +4,10 @@
 # library as programs load it; `development`, what building against the
 # library needs; `licence`, the licence. On Unix, when the project is
 # packaged, the same tree again in the component `archive`, which only the
-# generic archive installs: its libraries in a plain lib/, found by any
-# system's CMake, its pkg-config file relocatable, and the README beside
-# the licence for whoever unpacks it.
+# generic archive installs: on Linux its program linked statically, its
+# libraries in a plain lib/, found by any system's CMake, its pkg-config
+# file relocatable, and the README beside the licence for whoever unpacks
+# it.
 include(CMakePackageConfigHelpers)
 
 # Folders made 0755, as files are installed 0644 and programs 0755. CMake
@@ -115,9 +116,13 @@ endfunction()
 # One installed tree, its libraries in LIBDIR: each part in its own
 # component, or, with COMPONENT, all in that one and left out of a plain
 # install. PKGCONFIG is the prefix that extremes.pc names, or INSTALLED to
-# choose it at install time; README adds the README to the licence.
+# choose it at install time; README adds the README to the licence; PROGRAM
+# is the program's target, extremes unless given.
 function(extremes_install_tree)
-    cmake_parse_arguments(PARSE_ARGV 0 tree README "LIBDIR;PKGCONFIG;COMPONENT" "")
+    cmake_parse_arguments(PARSE_ARGV 0 tree README "LIBDIR;PKGCONFIG;COMPONENT;PROGRAM" "")
+    if(NOT tree_PROGRAM)
+        set(tree_PROGRAM extremes)
+    endif()
     set(exclude "")
     set(suffix "")
     if(tree_COMPONENT)
@@ -136,9 +141,9 @@ function(extremes_install_tree)
     set(generated ${PROJECT_BINARY_DIR}/installed${suffix})
 
     if(EXTREMES_BUILD_PROGRAM)
-        install(TARGETS extremes RUNTIME COMPONENT ${program} ${exclude})
-        extremes_install_drop_comments(${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes>
-            ${program} ${exclude})
+        install(TARGETS ${tree_PROGRAM} RUNTIME COMPONENT ${program} ${exclude})
+        extremes_install_drop_comments(
+            ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tree_PROGRAM}> ${program} ${exclude})
     endif()
     install(TARGETS extremes_shared EXPORT extremesTargets${suffix}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime} ${exclude}
@@ -233,5 +238,13 @@ endfunction()
 
 extremes_install_tree(LIBDIR ${CMAKE_INSTALL_LIBDIR} PKGCONFIG INSTALLED)
 if(UNIX AND EXTREMES_PACKAGE)
-    extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive README)
+    # The archive's program is the one linked statically where there is one,
+    # for systems of any C library; the Debian packages keep the dynamically
+    # linked one, as Debian wants.
+    set(archive_program extremes)
+    if(TARGET extremes_standalone)
+        set(archive_program extremes_standalone)
+    endif()
+    extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive README
+        PROGRAM ${archive_program})
 endif()

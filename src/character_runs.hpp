@@ -5,20 +5,30 @@
 #include <cstddef>
 #include <string_view>
 
-#include "character_runs_portable.hpp"
+#include "character_runs_rule.hpp"
+
+// The way this build finds where a run ends, decided here and nowhere else:
+// SSE2 wherever the compiler targets it, as it does for every x86-64
+// build (Linux and Windows); a 64-bit word at a time on every other
+// processor (arm64, s390x).
+#if defined(__SSE2__) || defined(_M_X64)
 #include "character_runs_sse2.hpp"
+namespace character_runs {
+namespace chosen = sse2;
+}
+#else
+#include "character_runs_word.hpp"
+namespace character_runs {
+namespace chosen = word;
+}
+#endif
 
 namespace character_runs {
 
-// How many characters at the start of `text` belong to the run: with SSE2
-// where the build targets it, else with the portable version.
+// How many characters at the start of `text` belong to the run.
 template <run_of Kind>
 std::size_t run_length(std::string_view text) noexcept {
-#if defined(EXTREMES_CHARACTER_RUNS_SSE2)
-    return sse2::run_length<Kind>(text);
-#else
-    return portable::run_length<Kind>(text);
-#endif
+    return chosen::run_length<Kind>(text);
 }
 
 }  // namespace character_runs

@@ -3,20 +3,20 @@
 #define EXTREMES_CHARACTER_RUNS_SSE2_HPP
 
 // Where a run ends, sixteen characters at a time with SSE2, which every
-// x86-64 processor has: built wherever the compiler targets it, with no
-// check at run time.
-#if defined(__SSE2__) || defined(_M_X64)
-#define EXTREMES_CHARACTER_RUNS_SSE2 1
-
+// x86-64 processor has: for builds whose compiler targets it, with no check
+// at run time (character_runs.hpp).
 #include <emmintrin.h>
 
 #include <bit>
 #include <cstddef>
 #include <string_view>
 
-#include "character_runs_portable.hpp"
+#include "character_runs_rule.hpp"
+#include "character_runs_word.hpp"
 
 namespace character_runs::sse2 {
+
+inline constexpr std::string_view name = "SSE2, 16 characters at a time";
 
 inline __m128i each_byte(char c) noexcept { return _mm_set1_epi8(c); }
 
@@ -43,7 +43,7 @@ __m128i members(__m128i bytes) noexcept {
 }
 
 // How many characters at the start of `text` belong to the run; what is
-// shorter than a block is left to the portable version.
+// shorter than a block is left to the word at a time.
 template <run_of Kind>
 std::size_t run_length(std::string_view text) noexcept {
     constexpr std::size_t block_size = 16;
@@ -58,10 +58,9 @@ std::size_t run_length(std::string_view text) noexcept {
         }
     }
     text.remove_prefix(length);
-    return length + portable::run_length<Kind>(text);
+    return length + word::run_length<Kind>(text);
 }
 
 }  // namespace character_runs::sse2
 
-#endif  // SSE2
 #endif

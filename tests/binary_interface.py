@@ -1,15 +1,26 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Checks what a program or library for x86-64 needs and offers, as read from
-the file itself: an ELF file's needed libraries, SONAME and exported
-symbols, or a PE file's imported DLLs, exported names, subsystem, time
-stamp, version resource and application manifest.
+"""Checks what a program or library needs and offers, as read from the file
+itself: a 64-bit ELF file's needed libraries, symbol versions, dynamic
+loader, SONAME and exported symbols, or an x86-64 PE file's imported DLLs,
+exported names, subsystem, time stamp, version resource and application
+manifest.
 
     binary_interface.py FILE [--needs-only LIBRARY...] [--needs LIBRARY...]
-                             [--exports NAME...] [--soname NAME] [--console]
+                             [--exports NAME...] [--soname NAME] [--static-pie]
+                             [--c-library-at-most VERSION] [--oldest-kernel VERSION]
+                             [--console]
                              [--version VERSION] [--as-invoker] [--no-time-stamp]
 
 Library names compare without regard to case, as Windows compares them.
+--static-pie checks that an ELF program names no dynamic loader and needs
+no library, so that it starts with no C library of the system's, and that
+it is position-independent, its relocations made read-only once done, all
+at start-up. --c-library-at-most
+checks that an ELF file needs no symbol version of glibc newer than VERSION
+(2.31, say: the file then loads with that C library or any later one).
+--oldest-kernel checks that an ELF file's ABI note names a Linux kernel no
+later than VERSION as the oldest that it runs on.
 --version checks that the version resource gives VERSION (major.minor.patch)
 as the file's and the product's, in numbers and in text, the file's own
 name as its original name, and a description, product name, company and
@@ -30,6 +41,14 @@ from dataclasses import dataclass, field
 @dataclass
 class Interface:
     format: str  # "ELF" or "PE"
+    machine: str = "x86-64"
+    interpreter: str = None  # the dynamic loader that an ELF program names
+    kernel: tuple = None  # the oldest Linux kernel that an ELF file says it runs on
+    position_independent: bool = False
+    read_only_relocations: bool = False
+    bound_at_start: bool = False
+    # needed library -> the symbol versions needed of it
+    versions: dict = field(default_factory=dict)
     needed: list = field(default_factory=list)
     exports: set = field(default_factory=set)
     soname: str = None
@@ -47,37 +66,80 @@ def c_string(data, offset):
     return data[offset:data.index(b"\0", offset)].decode()
 
 
+# e_machine of the processors that the builds are for.
+ELF_MACHINES = {62: "x86-64", 183: "arm64", 22: "s390x"}
+
+
 def read_elf(data):
-    if data[4:6] != b"\x02\x01":
-        raise FormatError("not a 64-bit little-endian ELF file")
-    if struct.unpack_from("<H", data, 18)[0] != 62:  # EM_X86_64
-        raise FormatError("not for x86-64")
-    shoff, = struct.unpack_from("<Q", data, 0x28)
-    shentsize, shnum = struct.unpack_from("<HH", data, 0x3A)
+    if data[4] != 2:
+        raise FormatError("not a 64-bit ELF file")
+    order = {1: "<", 2: ">"}.get(data[5])
+    if order is None:
+        raise FormatError("of no known byte order")
+
+    def unpack(layout, at):
+        return struct.unpack_from(order + layout, data, at)
+
+    machine = ELF_MACHINES.get(unpack("H", 18)[0])
+    if machine is None:
+        raise FormatError(f"for the unknown machine {unpack('H', 18)[0]}")
+    phoff, shoff = unpack("QQ", 0x20)
+    phentsize, phnum, shentsize, shnum = unpack("HHHH", 0x36)
     # name, type, flags, address, offset, size, link, info, alignment, entry size
-    sections = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize)
-                for i in range(shnum)]
+    sections = [unpack("IIQQQQIIQQ", shoff + i * shentsize) for i in range(shnum)]
 
     def strings(index):
         return sections[index][4]
 
-    interface = Interface("ELF")
-    for _, kind, _, _, offset, size, link, _, _, entsize in sections:
+    interface = Interface("ELF", machine=machine,
+                          position_independent=unpack("H", 16)[0] == 3)  # ET_DYN
+    for at in range(phoff, phoff + phnum * phentsize, phentsize):
+        kind, _, offset, _, _, size = unpack("IIQQQQ", at)
+        if kind == 3:  # PT_INTERP
+            interface.interpreter = data[offset:offset + size].rstrip(b"\0").decode()
+        elif kind == 0x6474E552:  # PT_GNU_RELRO
+            interface.read_only_relocations = True
+        elif kind == 4:  # PT_NOTE
+            note = offset
+            while note < offset + size:
+                name_size, description_size, note_type = unpack("III", note)
+                name = data[note + 12:note + 12 + name_size]
+                description = note + 12 + (name_size + 3) // 4 * 4
+                if name == b"GNU\0" and note_type == 1:  # NT_GNU_ABI_TAG
+                    system, *version = unpack("IIII", description)
+                    if system == 0:  # Linux
+                        interface.kernel = tuple(version)
+                note = description + (description_size + 3) // 4 * 4
+    for _, kind, _, _, offset, size, link, info, _, entsize in sections:
         if kind == 6:  # SHT_DYNAMIC
             for at in range(offset, offset + size, entsize):
-                tag, value = struct.unpack_from("<qQ", data, at)
+                tag, value = unpack("qQ", at)
                 if tag == 1:  # DT_NEEDED
                     interface.needed.append(c_string(data, strings(link) + value))
                 elif tag == 14:  # DT_SONAME
                     interface.soname = c_string(data, strings(link) + value)
+                elif (tag, value & 8) == (30, 8) or (tag, value & 1) == (0x6FFFFFFB, 1):
+                    interface.bound_at_start = True  # DF_BIND_NOW, DF_1_NOW
         elif kind == 11:  # SHT_DYNSYM
             for at in range(offset + entsize, offset + size, entsize):
-                name, info, other, section = struct.unpack_from("<IBBH", data, at)
+                name, symbol_info, other, section = unpack("IBBH", at)
                 defined = section != 0
-                bound = info >> 4 in (1, 2)  # global or weak
+                bound = symbol_info >> 4 in (1, 2)  # global or weak
                 visible = other & 3 in (0, 3)  # default or protected
                 if defined and bound and visible:
                     interface.exports.add(c_string(data, strings(link) + name))
+        elif kind == 0x6FFFFFFE:  # SHT_GNU_verneed: the symbol versions needed
+            at = offset
+            for _ in range(info):
+                _, count, file, aux, following = unpack("HHIII", at)
+                versions = interface.versions.setdefault(c_string(data, strings(link) + file),
+                                                         set())
+                entry = at + aux
+                for _ in range(count):
+                    _, _, _, name, entry_next = unpack("IHHII", entry)
+                    versions.add(c_string(data, strings(link) + name))
+                    entry += entry_next
+                at += following
     return interface
 
 
@@ -246,6 +308,30 @@ def read(path):
     raise FormatError("neither an ELF nor a PE file")
 
 
+def version_number(text):
+    """2.31 as (2, 31, 0), to compare with a version of three numbers."""
+    parts = [int(part) for part in text.split(".")]
+    return tuple(parts + [0] * (3 - len(parts)))
+
+
+def c_library_problems(interface, at_most):
+    for library, versions in sorted(interface.versions.items()):
+        for version in sorted(versions):
+            if version.startswith("GLIBC_") and \
+                    version_number(version[len("GLIBC_"):]) > version_number(at_most):
+                yield f"needs {version} of {library}, newer than {at_most}"
+
+
+def static_pie_problems(interface):
+    if interface.interpreter or interface.needed:
+        yield (f"names the loader {interface.interpreter} and needs "
+               f"{', '.join(interface.needed) or 'no library'}")
+    if not interface.position_independent:
+        yield "is not position-independent"
+    if not (interface.read_only_relocations and interface.bound_at_start):
+        yield "does not make all its relocations read-only at start-up"
+
+
 def problems(interface, options):
     def folded(names):
         return {name.lower() for name in names}
@@ -261,6 +347,14 @@ def problems(interface, options):
         yield f"exports {sorted(interface.exports)}, not {sorted(options.exports)}"
     if options.soname is not None and interface.soname != options.soname:
         yield f"has the SONAME {interface.soname}, not {options.soname}"
+    if options.static_pie:
+        yield from static_pie_problems(interface)
+    if options.c_library_at_most is not None:
+        yield from c_library_problems(interface, options.c_library_at_most)
+    if options.oldest_kernel is not None and (
+            interface.kernel is None or interface.kernel > version_number(options.oldest_kernel)):
+        named = ".".join(map(str, interface.kernel)) if interface.kernel else "no kernel"
+        yield f"names {named} as the oldest kernel, not {options.oldest_kernel} or older"
     if options.console and not interface.console:
         yield "is not a console program"
     if options.version is not None:
@@ -278,6 +372,9 @@ def main():
     parser.add_argument("--needs", nargs="*", metavar="LIBRARY")
     parser.add_argument("--exports", nargs="*", metavar="NAME")
     parser.add_argument("--soname")
+    parser.add_argument("--static-pie", action="store_true")
+    parser.add_argument("--c-library-at-most", metavar="VERSION")
+    parser.add_argument("--oldest-kernel", metavar="VERSION")
     parser.add_argument("--console", action="store_true")
     parser.add_argument("--version")
     parser.add_argument("--as-invoker", action="store_true")
@@ -291,8 +388,11 @@ def main():
     for problem in found:
         print(f"{options.file}: {problem}")
     if not found:
-        print(f"{options.file}: {interface.format} for x86-64, needs "
-              f"{', '.join(interface.needed) or 'nothing'}, exports "
+        versions = sorted({version for needed in interface.versions.values()
+                           for version in needed})
+        print(f"{options.file}: {interface.format} for {interface.machine}, needs "
+              f"{', '.join(interface.needed) or 'nothing'}"
+              f"{' (' + ', '.join(versions) + ')' if versions else ''}, exports "
               f"{', '.join(sorted(interface.exports)) or 'nothing'}")
     sys.exit(1 if found else 0)
 

@@ -2,16 +2,17 @@
 #ifndef EXTREMES_TESTS_CHARACTER_RUNS_ORACLE_HPP
 #define EXTREMES_TESTS_CHARACTER_RUNS_ORACLE_HPP
 
-// Each way of finding where a run ends in a span, against the rule a
-// character at a time.
+// The build's way of finding where a run ends in a span, and the word at a
+// time that every build can take, against the rule a character at a time.
 
 #include <cstddef>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-#include "character_runs_portable.hpp"
-#include "character_runs_sse2.hpp"
+#include "character_runs.hpp"
+#include "character_runs_rule.hpp"
+#include "character_runs_word.hpp"
 
 namespace oracle {
 
@@ -39,14 +40,12 @@ void check_runs_of(std::string_view text, const char* kind, std::ostream& proble
         const std::string_view rest = text.substr(start);
         const std::size_t expected = run_by_the_rule<Kind>(rest);
         struct way {
-            const char* name;
+            std::string_view name;
             std::size_t length;
         };
         const way ways[] = {
-            {"portable", character_runs::portable::run_length<Kind>(rest)},
-#if defined(EXTREMES_CHARACTER_RUNS_SSE2)
-            {"SSE2", character_runs::sse2::run_length<Kind>(rest)},
-#endif
+            {character_runs::chosen::name, character_runs::run_length<Kind>(rest)},
+            {character_runs::word::name, character_runs::word::run_length<Kind>(rest)},
         };
         for (const way& w : ways) {
             if (w.length != expected) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "character_runs_oracle.hpp"
-#include "character_runs_portable.hpp"
+#include "character_runs_rule.hpp"
 
 namespace {
 

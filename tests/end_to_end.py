@@ -4,7 +4,8 @@
 pipes, files, devices and a terminal.
 
     end_to_end.py [--windows] [--pipe-launcher LAUNCHER] [--faults LIBRARY]
-                  [--pipes-read-as-they-come] [unittest options] -- COMMAND [ARGUMENT...]
+                  [--pipes-read-as-they-come] [--qemu] [unittest options]
+                  -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
 system; its last word is the program. With --windows the result line ends in
@@ -16,7 +17,9 @@ the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
 first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
 --pipes-read-as-they-come expects what a system without tee does: a pipe is
 read a byte at a time, and its rest is kept for the next reader but for the
-character that ended the reading.
+character that ended the reading. --qemu says that COMMAND runs the program
+under qemu-user, whose own loader is the host's: LIBRARY is then preloaded
+in the emulated program through the emulator.
 
 The tests are in tests/end_to_end/, one module a topic; unittest's -k picks
 some by a part of their names (-k test_terminals: one topic).
@@ -47,9 +50,11 @@ def main():
     parser.add_argument("--pipe-launcher")
     parser.add_argument("--faults")
     parser.add_argument("--pipes-read-as-they-come", action="store_true")
+    parser.add_argument("--qemu", action="store_true")
     ours, theirs = parser.parse_known_args(sys.argv[1:split])
     harness.configure(sys.argv[split + 1:], windows=ours.windows, launcher=ours.pipe_launcher,
-                      faults=ours.faults, pipes_peeked=not ours.pipes_read_as_they_come)
+                      faults=ours.faults, pipes_peeked=not ours.pipes_read_as_they_come,
+                      qemu=ours.qemu)
     unittest.main(argv=[sys.argv[0]] + theirs, verbosity=2)
 
 

@@ -59,7 +59,7 @@ DEBUG_FILE = r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]{38}\.debug"
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
 KINDS = [
-    (rf"extremes-{VERSION}-Linux\.tar\.gz",
+    (rf"extremes-{VERSION}-Linux(?:-\w+)?\.tar\.gz",
      PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + [r"share/doc/extremes/README\.md"]),
     (rf"extremes-{VERSION}-win64\.zip",
      HEADERS + CMAKE_PACKAGE + LICENCE + [

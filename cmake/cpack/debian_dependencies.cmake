@@ -3,6 +3,12 @@
 # depends on what dpkg-shlibdeps finds that the library needs, as CPack's
 # own SHLIBDEPS would find it.
 include(${CPACK_EXTREMES_DEBIAN_DIR}/library.cmake)
+# For the packages' architecture, and so the target's C library (libc6:arm64,
+# say, installed beside the build machine's), also in CPack's own run of
+# dpkg-shlibdeps for the program.
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
+endif()
 # dpkg-shlibdeps wants to run in a source package's folder, and warns that
 # the library is not in a package's yet.
 set(work_dir ${CPACK_EXTREMES_DEBIAN_DIR}/shlibdeps)

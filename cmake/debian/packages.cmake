@@ -8,6 +8,15 @@ if(EXTREMES_BUILD_PROGRAM)
     list(PREPEND CPACK_COMPONENTS_ALL program program_dbgsym)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(CMAKE_CROSSCOMPILING)
+    # Debian's name for the target's processor, not the build machine's.
+    execute_process(
+        COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+        OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+        OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()
 # Each package's description starts with a synopsis of its own, before
 # which CPack would put this summary.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")

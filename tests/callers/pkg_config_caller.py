@@ -4,14 +4,14 @@
 that pkg-config gives for the installed extremes.pc, checks which library
 it was linked to, and runs it.
 
-    pkg_config_caller.py --shared|--static [--flags=FLAGS] PKGCONFIG_DIR LIBRARY_DIR CC
-                         [EMULATOR...]
+    pkg_config_caller.py --shared|--static [--flags=FLAGS] [--windows]
+                         PKGCONFIG_DIR LIBRARY_DIR CC [-- EMULATOR...]
 
 LIBRARY_DIR holds the shared library as programs load it. FLAGS are the
 compiler's flags that the library was built with (a sanitizer's, say), as
-one shell-quoted string. With an emulator
-(wine), the caller is a Windows program, and the DLLs there are put beside
-it, where Windows looks for them.
+one shell-quoted string. The caller runs through the EMULATOR where one is
+given (wine, or qemu-user). With --windows the caller is a Windows program,
+and the DLLs there are put beside it, where Windows looks for them.
 """
 
 import argparse
@@ -47,6 +47,7 @@ def main():
     kind.add_argument("--shared", dest="static", action="store_false")
     kind.add_argument("--static", action="store_true")
     parser.add_argument("--flags", default="")
+    parser.add_argument("--windows", action="store_true")
     parser.add_argument("pkgconfig_dir", type=Path)
     parser.add_argument("library_dir", type=Path)
     parser.add_argument("cc")
@@ -54,7 +55,7 @@ def main():
     options = parser.parse_args()
     flags = pkg_config(options.pkgconfig_dir, options.static)
     with tempfile.TemporaryDirectory() as folder:
-        caller = Path(folder) / ("caller.exe" if options.emulator else "caller")
+        caller = Path(folder) / ("caller.exe" if options.windows else "caller")
         command = [options.cc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
                    *shlex.split(options.flags), str(CALLER), *flags, "-o", str(caller)]
         if options.static:
@@ -71,7 +72,7 @@ def main():
             sys.exit("not linked to the shared library")
 
         environment = dict(os.environ)
-        if options.emulator:
+        if options.windows:
             for dll in options.library_dir.glob("*.dll"):
                 shutil.copy(dll, folder)
         else:

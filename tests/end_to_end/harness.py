@@ -47,6 +47,8 @@ PIPES_PEEKED = True
 # Sockets are peeked into as well, but for a Unix socket under wine, which
 # wine wraps as it does a pipe.
 SOCKETS_PEEKED = True
+# The program runs under qemu-user, whose own loader is the host's.
+QEMU = False
 
 PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
@@ -56,13 +58,15 @@ DEADLINE = 60
 PAUSE = 0.1
 
 
-def configure(command, windows=False, launcher=None, faults=None, pipes_peeked=True):
+def configure(command, windows=False, launcher=None, faults=None, pipes_peeked=True,
+              qemu=False):
     """Sets the options above; called once, before any topic module is
     imported."""
-    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED, SOCKETS_PEEKED
+    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED, SOCKETS_PEEKED, QEMU
     COMMAND, WINDOWS, LAUNCHER, FAULTS = list(command), windows, launcher, faults
     PIPES_PEEKED = pipes_peeked and not windows
     SOCKETS_PEEKED = not windows
+    QEMU = qemu
 
 
 def newline():
@@ -99,9 +103,27 @@ def answered(line):
 def with_fault(fault):
     """The environment of a run on a system that misbehaves as `fault` says
     (one of the names in tests/unix/faults.cpp); needs FAULTS."""
+    if QEMU:
+        # For the emulated program's loader, not the emulator's.
+        return dict(os.environ, QEMU_SET_ENV=f"LD_PRELOAD={FAULTS}", EXTREMES_FAULT=fault)
     # The sanitizers' runtime would otherwise insist on being loaded first.
     return dict(os.environ, LD_PRELOAD=FAULTS, EXTREMES_FAULT=fault,
                 ASAN_OPTIONS="verify_asan_link_order=0")
+
+
+# The program's input buffer: a longer message is read in parts, through a
+# peek offset of the socket's (SO_PEEK_OFF).
+BUFFER_SIZE = 1 << 16
+
+
+def skip_long_messages_under_qemu(test, messages):
+    """Skips `test`, or its subtest, where one of `messages` is longer than
+    the buffer and the program runs under qemu-user, which refuses to set a
+    peek offset."""
+    if QEMU and max(map(len, messages)) > BUFFER_SIZE:
+        test.skipTest("qemu-user refuses to set SO_PEEK_OFF (ENOPROTOOPT) where Linux sets "
+                      "it: a message longer than the buffer is then read as on a system "
+                      "without a peek offset, and what does not fit is lost")
 
 
 def kept(rest, peeked=True):

@@ -6,7 +6,7 @@ import socket
 import unittest
 
 from .harness import (FAULTS, PIECES, PIPES_PEEKED, PROMPT, WINDOWS, answered, check_pieces,
-                      feed, outcome, result, run, with_fault)
+                      feed, outcome, result, run, skip_long_messages_under_qemu, with_fault)
 
 # Each row: the fault, the kinds of stream that each row of the harness's
 # PIECES is fed through under it, and whether a pipe's rest is kept for the
@@ -76,6 +76,7 @@ class Faults(unittest.TestCase):
                 ([b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"], "4, 6", b"next")]
         for sent, line, following in rows:
             with self.subTest(sent=[m[:12] for m in sent]):
+                skip_long_messages_under_qemu(self, sent)
                 ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
                 with ours, theirs:
                     ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)

@@ -13,7 +13,8 @@ import time
 import unittest
 
 from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, Output, answered,
-                      kept, outcome, result, run, start_at_terminal, unopened_fifo, with_fault)
+                      kept, outcome, result, run, skip_long_messages_under_qemu,
+                      start_at_terminal, unopened_fifo, with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -125,6 +126,7 @@ class HostileStreams(unittest.TestCase):
         for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
             for sent, line, following in self.messages:
                 with self.subTest(kind=kind, sent=[m[:12] for m in sent]):
+                    skip_long_messages_under_qemu(self, sent)
                     ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
                     with ours, theirs:
                         ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)

@@ -1,54 +1,19 @@
 // SPDX-License-Identifier: MIT
-#ifndef EXTREMES_CHARACTER_RUNS_PORTABLE_HPP
-#define EXTREMES_CHARACTER_RUNS_PORTABLE_HPP
+#ifndef EXTREMES_CHARACTER_RUNS_WORD_HPP
+#define EXTREMES_CHARACTER_RUNS_WORD_HPP
 
-#include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-// The runs of characters that the reading skips or consumes whole, a
-// character at a time, and where one ends in a span: eight characters at a
-// time in a 64-bit word, on any processor.
-namespace character_runs {
+#include "character_runs_rule.hpp"
 
-enum class run_of : unsigned char {
-    white_space,  // blanks, tabs, line breaks, carriage returns, vertical tabs, form feeds
-    digits,       // 0 to 9
-    zeros,        // a number's leading zeros, which change nothing in its value
-};
+// Where a run ends in a span, eight characters at a time in a 64-bit word,
+// on any processor of either byte order.
+namespace character_runs::word {
 
-// A range of characters, both ends included; all below 0x80.
-struct char_range {
-    unsigned char low;
-    unsigned char high;
-};
-
-// The rule: which characters each run holds. belongs() and the versions
-// that take many characters at a time are all made from it.
-template <run_of Kind>
-constexpr auto ranges() noexcept {
-    if constexpr (Kind == run_of::white_space) {
-        // tab, line feed, vertical tab, form feed, carriage return; blank
-        return std::array{char_range{'\t', '\r'}, char_range{' ', ' '}};
-    } else if constexpr (Kind == run_of::digits) {
-        return std::array{char_range{'0', '9'}};
-    } else {
-        return std::array{char_range{'0', '0'}};
-    }
-}
-
-// Whether `c`, a character as an unsigned char or a negative value for the
-// end of input, belongs to the run.
-template <run_of Kind>
-constexpr bool belongs(int c) noexcept {
-    return std::ranges::any_of(ranges<Kind>(),
-                               [c](char_range range) { return c >= range.low && c <= range.high; });
-}
-
-namespace portable {
+inline constexpr std::string_view name = "a 64-bit word, 8 characters at a time";
 
 constexpr std::uint64_t each_byte(std::uint64_t byte) noexcept {
     return byte * 0x0101'0101'0101'0101U;
@@ -108,7 +73,6 @@ constexpr std::size_t run_length(std::string_view text) noexcept {
     return length;
 }
 
-}  // namespace portable
-}  // namespace character_runs
+}  // namespace character_runs::word
 
 #endif
