@@ -396,17 +396,22 @@ const reading readings[] = {
      of_type(FILE_TYPE_DISK, {text(std::string(70000, ' ') + "1, 2, 3 rest")}), 3, 0, " rest"},
 };
 
+// Reads the numbers from STREAM as the program does, its input given back
+// (the rest left, Winsock released) before the caller looks; gives how many
+// were read.
+int numbers_read_from(const fake_stream& stream) {
+    fake = stream;
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    input_source input(handle);
+    return read_numbers(input, first, second, third);
+}
+
 TEST(WindowsStreams, ReadsEachStreamAsItAllows) {
     for (const reading& row : readings) {
         SCOPED_TRACE(row.name);
-        fake = row.stream;
-        int first = 0;
-        int second = 0;
-        int third = 0;
-        {
-            input_source input(handle);
-            EXPECT_EQ(read_numbers(input, first, second, third), row.count);
-        }
+        EXPECT_EQ(numbers_read_from(row.stream), row.count);
         EXPECT_EQ(fake.pauses, row.pauses);
         EXPECT_EQ(fake.rest(), row.rest);
         EXPECT_EQ(fake.winsock_loaded, 0) << "Winsock loaded and not given back";
@@ -448,14 +453,7 @@ const reading_as_it_comes readings_as_they_come[] = {
 TEST(WindowsStreams, ReadsAStreamAsItComesAByteACallAtFirst) {
     for (const reading_as_it_comes& row : readings_as_they_come) {
         SCOPED_TRACE(row.name);
-        fake = row.stream;
-        int first = 0;
-        int second = 0;
-        int third = 0;
-        {
-            input_source input(handle);
-            EXPECT_EQ(read_numbers(input, first, second, third), 3);
-        }
+        EXPECT_EQ(numbers_read_from(row.stream), 3);
         EXPECT_EQ(fake.reads, row.reads);
         EXPECT_EQ(fake.rest(), row.rest);
     }
