@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: MIT
 # What Windows shows of each binary: a version resource made from the
-# project's version and the licence's copyright line, and for the program an
-# application manifest. Included once, at the top, for every directory.
+# project's version, its vendor and the licence's copyright line, and for
+# the program an application manifest. Included once, at the top, for every
+# directory.
 include_guard(GLOBAL)
 enable_language(RC)
 
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE EXTREMES_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
-string(REGEX REPLACE "^Copyright \\(c\\) [-0-9, ]+" "" EXTREMES_RC_COMPANY "${EXTREMES_COPYRIGHT}")
+set(EXTREMES_RC_COMPANY ${EXTREMES_VENDOR})
 set(EXTREMES_RC_VERSION
     ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)
 

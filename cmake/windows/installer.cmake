@@ -41,16 +41,9 @@ cpack_add_component(runtime DISPLAY_NAME "Library" DISABLED
 cpack_add_component(development DISPLAY_NAME "Development files" DISABLED DEPENDS runtime
     DESCRIPTION "The header extremes.h, the static library and the import libraries for MinGW and Visual Studio, with packages for CMake and pkg-config")
 
-# The installer's own tool for PATH, which is not installed.
-add_executable(path_entry ${PROJECT_SOURCE_DIR}/src/installer/path_entry.cpp)
-target_compile_features(path_entry PRIVATE cxx_std_20)
-target_link_options(path_entry PRIVATE -municode)
-set_target_properties(path_entry PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/installer)
-# Stripped when linked in every configuration: no debug archive holds it.
-target_link_options(path_entry PRIVATE -s)
-extremes_enable_warnings(path_entry)
-extremes_disable_exceptions(path_entry)
-extremes_add_file_properties(path_entry path_entry.exe
-    "Puts a folder on PATH, or takes it off, for the extremes installer" MANIFEST)
-set(CPACK_EXTREMES_PATH_ENTRY ${PROJECT_BINARY_DIR}/installer/path_entry.exe)
+# The installer's tool for PATH, built beside its source.
+add_subdirectory(${PROJECT_SOURCE_DIR}/src/installer ${PROJECT_BINARY_DIR}/src/installer)
+get_target_property(path_entry_dir path_entry RUNTIME_OUTPUT_DIRECTORY)
+set(CPACK_EXTREMES_PATH_ENTRY ${path_entry_dir}/path_entry.exe)
+# The exit codes, which the template includes and the tests read.
+set(CPACK_EXTREMES_EXIT_CODES ${CMAKE_CURRENT_LIST_DIR}/exit_codes.nsh)

@@ -7,12 +7,15 @@
 //
 //   path_entry add|remove machine|user FOLDER RECORD
 //
-// RECORD, a key under the scope's root, keeps what add did for remove to
-// undo: the entry's spelling and position, and whether add created the
-// value. remove takes out that entry, not another of the same folder that
-// the user may have added since, and deletes the value only where add
-// created it. Without a record (an install by an earlier version), it takes
-// out the last entry spelt as FOLDER.
+// add leaves PATH as it is where an entry names FOLDER already, in any
+// spelling: another case, a trailing backslash, or variables such as
+// %ProgramFiles% that expand to it. RECORD, a key under the scope's root,
+// keeps what add did for remove to undo: the entry's spelling and
+// position, and whether add created the value. remove takes out that
+// entry, not another of the same folder that the user may have added
+// since, and deletes the value only where add created it. Without a record
+// (an install by an earlier version), it takes out the last entry spelt as
+// FOLDER.
 //
 // Exit status: 0 when the value was changed, 1 when there was nothing to do
 // (the folder already there, or not there), 2 on failure, with a message.
@@ -32,7 +35,7 @@ constexpr int failed = 2;
 
 constexpr DWORD no_position = MAXDWORD;
 
-struct Value {
+struct path_value {
     std::wstring text;
     DWORD type = REG_EXPAND_SZ;  // what Windows gives a new Path
     size_t nulls = 1;            // the terminating nulls it is stored with
@@ -40,13 +43,14 @@ struct Value {
 };
 
 // What add did.
-struct Record {
+struct record {
     std::wstring entry;
     DWORD position = no_position;
     bool created = false;
 };
 
-struct Entry {
+// Where an entry stands in the text, its separators left out.
+struct span {
     size_t start;
     size_t end;
 };
@@ -61,8 +65,8 @@ int usage() {
     return failed;
 }
 
-std::vector<Entry> entries(std::wstring_view text) {
-    std::vector<Entry> found;
+std::vector<span> entries(std::wstring_view text) {
+    std::vector<span> found;
     for (size_t start = 0; start <= text.size();) {
         const size_t end = std::min(text.find(L';', start), text.size());
         found.push_back({start, end});
@@ -71,28 +75,48 @@ std::vector<Entry> entries(std::wstring_view text) {
     return found;
 }
 
+// The entry as Windows reads it: its variables expanded, where they can be.
+std::wstring expanded(std::wstring_view entry) {
+    const std::wstring text(entry);
+    std::wstring result(text.size() + 1, L'\0');
+    for (;;) {
+        const DWORD needed =
+            ExpandEnvironmentStringsW(text.c_str(), result.data(), static_cast<DWORD>(result.size()));
+        if (needed == 0) {
+            return text;
+        }
+        if (needed <= result.size()) {
+            result.resize(needed - 1);
+            return result;
+        }
+        result.resize(needed);
+    }
+}
+
 bool same_folder(std::wstring_view entry, std::wstring_view folder) {
     // Windows compares paths without regard to case; a trailing backslash
     // names the same folder.
     auto trimmed = [](std::wstring_view path) {
         return path.size() > 1 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
     };
-    entry = trimmed(entry);
+    const std::wstring full = expanded(entry);
+    entry = trimmed(full);
     folder = trimmed(folder);
     return CompareStringOrdinal(entry.data(), static_cast<int>(entry.size()), folder.data(),
                                 static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }
 
-LSTATUS read(HKEY key, Value& value) {
+LSTATUS read(HKEY key, path_value& value) {
     DWORD size = 0;
     LSTATUS status = RegQueryValueExW(key, L"Path", nullptr, &value.type, nullptr, &size);
     while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-        if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) {
+        // Text of half a character is no text either.
+        if ((value.type != REG_SZ && value.type != REG_EXPAND_SZ) || size % sizeof(wchar_t) != 0) {
             return ERROR_INVALID_DATA;
         }
         // Room for exactly what is stored: with more, the system may add a
         // null of its own, and the value's own ones could not be counted.
-        value.text.resize((size + 1) / sizeof(wchar_t));
+        value.text.resize(size / sizeof(wchar_t));
         DWORD room = static_cast<DWORD>(value.text.size() * sizeof(wchar_t));
         status = RegQueryValueExW(key, L"Path", nullptr, &value.type,
                                   reinterpret_cast<BYTE*>(value.text.data()), &room);
@@ -116,7 +140,7 @@ LSTATUS read(HKEY key, Value& value) {
     return status;
 }
 
-LSTATUS write(HKEY key, const Value& value) {
+LSTATUS write(HKEY key, const path_value& value) {
     const std::wstring data = value.text + std::wstring(value.nulls, L'\0');
     return RegSetValueExW(key, L"Path", 0, value.type, reinterpret_cast<const BYTE*>(data.data()),
                           static_cast<DWORD>(data.size() * sizeof(wchar_t)));
@@ -126,9 +150,9 @@ LSTATUS write(HKEY key, const Value& value) {
 // gives back the value as it was: after a separator already at the end
 // comes the folder and then one of its own. Gives the new entry's
 // position, or no_position where the folder is on PATH already.
-DWORD add(Value& value, std::wstring_view folder) {
-    const std::vector<Entry> found = entries(value.text);
-    for (const Entry& entry : found) {
+DWORD append(path_value& value, std::wstring_view folder) {
+    const std::vector<span> found = entries(value.text);
+    for (const span& entry : found) {
         if (same_folder(std::wstring_view(value.text).substr(entry.start, entry.end - entry.start),
                         folder)) {
             return no_position;
@@ -150,15 +174,15 @@ DWORD add(Value& value, std::wstring_view folder) {
 // Takes out the entry that add put there, and one separator beside it: the
 // one spelt as it was added at the position it was added at, or else, the
 // entries before it having changed, the last one spelt so.
-bool remove(Value& value, const Record& record) {
+bool take_out(path_value& value, const record& added) {
     const std::wstring_view text = value.text;
-    const std::vector<Entry> found = entries(text);
-    const Entry* chosen = nullptr;
+    const std::vector<span> found = entries(text);
+    const span* chosen = nullptr;
     for (size_t index = 0; index < found.size(); ++index) {
-        const Entry& entry = found[index];
-        if (text.substr(entry.start, entry.end - entry.start) == record.entry) {
+        const span& entry = found[index];
+        if (text.substr(entry.start, entry.end - entry.start) == added.entry) {
             chosen = &entry;
-            if (index == record.position) {
+            if (index == added.position) {
                 break;
             }
         }
@@ -177,20 +201,20 @@ bool remove(Value& value, const Record& record) {
     return true;
 }
 
-LSTATUS write_record(HKEY root, const wchar_t* name, const Record& record) {
+LSTATUS write_record(HKEY root, const wchar_t* name, const record& added) {
     HKEY key = nullptr;
     LSTATUS status =
         RegCreateKeyExW(root, name, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) {
         return status;
     }
-    const DWORD created = record.created ? 1 : 0;
+    const DWORD created = added.created ? 1 : 0;
     status = RegSetValueExW(key, L"PathEntry", 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(record.entry.c_str()),
-                            static_cast<DWORD>((record.entry.size() + 1) * sizeof(wchar_t)));
+                            reinterpret_cast<const BYTE*>(added.entry.c_str()),
+                            static_cast<DWORD>((added.entry.size() + 1) * sizeof(wchar_t)));
     if (status == ERROR_SUCCESS) {
         status = RegSetValueExW(key, L"PathEntryPosition", 0, REG_DWORD,
-                                reinterpret_cast<const BYTE*>(&record.position), sizeof(DWORD));
+                                reinterpret_cast<const BYTE*>(&added.position), sizeof(DWORD));
     }
     if (status == ERROR_SUCCESS) {
         status = RegSetValueExW(key, L"PathValueCreated", 0, REG_DWORD,
@@ -200,12 +224,24 @@ LSTATUS write_record(HKEY root, const wchar_t* name, const Record& record) {
     return status;
 }
 
+// A record that stands for no change: that of an add whose Path could not
+// be written.
+void delete_record(HKEY root, const wchar_t* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, name, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        for (const wchar_t* value : {L"PathEntry", L"PathEntryPosition", L"PathValueCreated"}) {
+            RegDeleteValueW(key, value);
+        }
+        RegCloseKey(key);
+    }
+}
+
 // What add recorded, where it did; otherwise the folder as FOLDER spells it.
-Record read_record(HKEY root, const wchar_t* name, std::wstring_view folder) {
-    Record record{std::wstring(folder)};
+record read_record(HKEY root, const wchar_t* name, std::wstring_view folder) {
+    record added{std::wstring(folder)};
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, name, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
-        return record;
+        return added;
     }
     DWORD type = 0;
     DWORD size = 0;
@@ -218,24 +254,102 @@ Record read_record(HKEY root, const wchar_t* name, std::wstring_view folder) {
             while (!entry.empty() && entry.back() == L'\0') {
                 entry.pop_back();
             }
-            record.entry = entry;
+            added.entry = entry;
             DWORD number = 0;
             size = sizeof(number);
             if (RegQueryValueExW(key, L"PathEntryPosition", nullptr, &type,
                                  reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
                 type == REG_DWORD) {
-                record.position = number;
+                added.position = number;
             }
             size = sizeof(number);
             if (RegQueryValueExW(key, L"PathValueCreated", nullptr, &type,
                                  reinterpret_cast<BYTE*>(&number), &size) == ERROR_SUCCESS &&
                 type == REG_DWORD) {
-                record.created = number == 1;
+                added.created = number == 1;
             }
         }
     }
     RegCloseKey(key);
-    return record;
+    return added;
+}
+
+// Programs started from now on, by Explorer among others, see the new
+// value; a window that does not answer within seconds is left alone.
+void announce() {
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                        reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+// Opens the environment's key of the scope into key and reads its Path
+// into value; or says why not.
+bool open_path(HKEY root, bool machine, HKEY& key, path_value& value) {
+    LSTATUS status = RegCreateKeyExW(
+        root,
+        machine ? L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
+                : L"Environment",
+        0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
+    if (status != ERROR_SUCCESS) {
+        fail("cannot open the environment's key", status);
+        return false;
+    }
+    status = read(key, value);
+    if (status != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        fail("cannot read Path", status);
+        return false;
+    }
+    return true;
+}
+
+int add_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_t* record_key) {
+    HKEY key = nullptr;
+    path_value value;
+    if (!open_path(root, machine, key, value)) {
+        return failed;
+    }
+    const record added{std::wstring(folder), append(value, folder), !value.exists};
+    if (added.position == no_position) {
+        RegCloseKey(key);
+        return unchanged;
+    }
+    // Recorded first: a Path changed without a record could not be
+    // restored exactly.
+    LSTATUS status = write_record(root, record_key, added);
+    if (status != ERROR_SUCCESS) {
+        RegCloseKey(key);
+        delete_record(root, record_key);
+        return fail("cannot write the record", status);
+    }
+    status = write(key, value);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        delete_record(root, record_key);
+        return fail("cannot write Path", status);
+    }
+    announce();
+    return changed;
+}
+
+int remove_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_t* record_key) {
+    HKEY key = nullptr;
+    path_value value;
+    if (!open_path(root, machine, key, value)) {
+        return failed;
+    }
+    const record added = read_record(root, record_key, folder);
+    if (!take_out(value, added)) {
+        RegCloseKey(key);
+        return unchanged;
+    }
+    const LSTATUS status = value.text.empty() && added.created ? RegDeleteValueW(key, L"Path")
+                                                               : write(key, value);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        return fail("cannot write Path", status);
+    }
+    announce();
+    return changed;
 }
 
 }  // namespace
@@ -252,55 +366,8 @@ int wmain(int argc, wchar_t** argv) {
         folder.empty() || folder.find(L';') != std::wstring_view::npos || *record_key == L'\0') {
         return usage();
     }
-
-    const HKEY root = scope == L"machine" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    HKEY key = nullptr;
-    LSTATUS status = RegCreateKeyExW(
-        root,
-        scope == L"machine" ? L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
-                            : L"Environment",
-        0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
-    if (status != ERROR_SUCCESS) {
-        return fail("cannot open the environment's key", status);
-    }
-    Value value;
-    status = read(key, value);
-    if (status != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        return fail("cannot read Path", status);
-    }
-    bool change = false;
-    if (verb == L"add") {
-        const Record record{std::wstring(folder), add(value, folder), !value.exists};
-        change = record.position != no_position;
-        // Recorded first: a Path changed without a record could not be
-        // restored exactly.
-        if (change && (status = write_record(root, record_key, record)) != ERROR_SUCCESS) {
-            RegCloseKey(key);
-            return fail("cannot write the record", status);
-        }
-        if (change) {
-            status = write(key, value);
-        }
-    } else {
-        const Record record = read_record(root, record_key, folder);
-        change = remove(value, record);
-        if (change && value.text.empty() && record.created) {
-            status = RegDeleteValueW(key, L"Path");
-        } else if (change) {
-            status = write(key, value);
-        }
-    }
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) {
-        return fail("cannot write Path", status);
-    }
-    if (!change) {
-        return unchanged;
-    }
-    // Programs started from now on, by Explorer among others, see the new
-    // value; a window that does not answer within seconds is left alone.
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
-                        reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 5000, nullptr);
-    return changed;
+    const bool machine = scope == L"machine";
+    const HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    return verb == L"add" ? add_entry(root, machine, folder, record_key)
+                          : remove_entry(root, machine, folder, record_key);
 }
