@@ -24,7 +24,7 @@ later than VERSION as the oldest that it runs on.
 --version checks that the version resource gives VERSION (major.minor.patch)
 as the file's and the product's, in numbers and in text, the file's own
 name as its original name, and a description, product name, company and
-copyright. --as-invoker checks that the manifest asks for no more rights
+copyright; with --company, that company is NAME. --as-invoker checks that the manifest asks for no more rights
 than the caller's and names Windows 10 among the supported systems.
 --no-time-stamp checks that the PE header's time stamp is zero, as it is in
 a build that is the same every time.
@@ -256,7 +256,7 @@ def version_info(resource):
     return parts(file_ms, file_ls), parts(product_ms, product_ls), strings
 
 
-def version_problems(interface, version, path):
+def version_problems(interface, version, path, company):
     versions = interface.resources.get(RT_VERSION, {})
     if not versions:
         yield "has no version resource"
@@ -274,6 +274,8 @@ def version_problems(interface, version, path):
     for name in ("FileDescription", "ProductName", "CompanyName", "LegalCopyright"):
         if not strings.get(name):
             yield f"gives no {name}"
+    if company is not None and strings.get("CompanyName") != company:
+        yield f"gives its company as {strings.get('CompanyName')!r}, not {company!r}"
 
 
 MANIFEST_NAMESPACES = {"asm1": "urn:schemas-microsoft-com:asm.v1",
@@ -358,7 +360,7 @@ def problems(interface, options):
     if options.console and not interface.console:
         yield "is not a console program"
     if options.version is not None:
-        yield from version_problems(interface, options.version, options.file)
+        yield from version_problems(interface, options.version, options.file, options.company)
     if options.as_invoker:
         yield from manifest_problems(interface)
     if options.no_time_stamp and interface.time_stamp:
@@ -377,6 +379,7 @@ def main():
     parser.add_argument("--oldest-kernel", metavar="VERSION")
     parser.add_argument("--console", action="store_true")
     parser.add_argument("--version")
+    parser.add_argument("--company", metavar="NAME")
     parser.add_argument("--as-invoker", action="store_true")
     parser.add_argument("--no-time-stamp", action="store_true")
     options = parser.parse_args()

@@ -80,8 +80,8 @@ std::wstring expanded(std::wstring_view entry) {
     const std::wstring text(entry);
     std::wstring result(text.size() + 1, L'\0');
     for (;;) {
-        const DWORD needed =
-            ExpandEnvironmentStringsW(text.c_str(), result.data(), static_cast<DWORD>(result.size()));
+        const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), result.data(),
+                                                       static_cast<DWORD>(result.size()));
         if (needed == 0) {
             return text;
         }
@@ -342,8 +342,8 @@ int remove_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_
         RegCloseKey(key);
         return unchanged;
     }
-    const LSTATUS status = value.text.empty() && added.created ? RegDeleteValueW(key, L"Path")
-                                                               : write(key, value);
+    const LSTATUS status =
+        value.text.empty() && added.created ? RegDeleteValueW(key, L"Path") : write(key, value);
     RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         return fail("cannot write Path", status);

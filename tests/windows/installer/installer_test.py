@@ -3,21 +3,24 @@
 """Installs the Windows installer silently into a wine prefix of its own, as
 a script or a user would, checks what it leaves in the registry, in PATH and
 on disk, runs the program by its bare name in a new cmd, and uninstalls it
-again with the uninstaller that the registry names.
+again with the command that the registry holds, run as package managers run
+it.
 
     installer_test.py --list
-    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION TOOLS PREFIX
-                      [WINE [WINESERVER]]
+    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION VENDOR TOOLS
+                      PREFIX [WINE [WINESERVER]]
 
 --list prints the names of the CASES below. NEWER is the same installer
-for a later version; TOOLS the folder of the tests' helpers,
-registry_value.exe and hold_file.exe. PREFIX is made anew, and removed at
-the end when the case passes.
+for a later version; VENDOR the publisher that the installer names; TOOLS
+the folder of the tests' helpers (registry_value.exe, hold_file.exe,
+run_command.exe, slow_uninstaller.exe). PREFIX is made anew, and removed
+at the end when the case passes.
 """
 
 import argparse
 import dataclasses
 import datetime
+import re
 import shutil
 import subprocess
 import sys
@@ -41,9 +44,25 @@ REAL_PATHS = {
     USER_ENVIRONMENT: r"%USERPROFILE%\AppData\Local\Microsoft\WindowsApps;",
 }
 
-# The installer's exit codes.
-DONE, PATH_UNCHANGED, USAGE, NEWER_INSTALLED, IN_USE, EARLIER_STAYS, FILES_FAILED = \
-    0, 3, 4, 5, 6, 7, 8
+EXIT_CODES_FILE = Path(__file__).resolve().parents[3] / "cmake" / "windows" / "exit_codes.nsh"
+
+
+def exit_codes(path=EXIT_CODES_FILE):
+    """The installer's exit codes by name, as its template takes them."""
+    return {match[1]: int(match[2])
+            for match in re.finditer(r"^!define EXIT_(\w+) (\d+)", path.read_text(), re.M)}
+
+
+CODES = exit_codes()
+(DONE, PATH_UNCHANGED, USAGE, NEWER_INSTALLED, IN_USE, EARLIER_STAYS, FILES_FAILED,
+ ANOTHER_RUNNING) = (CODES[name] for name in (
+     "DONE", "PATH_UNCHANGED", "USAGE", "NEWER_INSTALLED", "IN_USE", "EARLIER_STAYS",
+     "FILES_FAILED", "ANOTHER_RUNNING"))
+
+# The switches that an install is run with, as package managers run it.
+SILENT = "/S"
+CURRENT_USER = "/CurrentUser"
+FOLDER_OPTION = "/D="
 
 DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE", "uninstall.exe"})
 DEVELOPMENT_FILES = DEFAULT_FILES | {
@@ -80,6 +99,12 @@ class Prefix(wine.Prefix):
             process.kill()
             raise Failure(f"{' '.join(command)} did not start")
         return process
+
+    def command(self, *arguments):
+        """The whole exit code of a command line run as it stands, or of the
+        command that a registry value holds (run_command.exe)."""
+        output = self.run(str(self.tools / "run_command.exe"), *arguments)
+        return int(output.stdout.decode().split()[-1])
 
     def query(self, key, name=None):
         """The values of a registry key as {name: (type, text)}, or None
@@ -169,14 +194,20 @@ def files_in(prefix, location):
             for path in on_disk.rglob("*") if path.is_file()}
 
 
-def check_installed(prefix, root, version, files):
+def check_installed(run, root, version, files):
+    prefix = run.prefix
     values = installation(prefix, root)
     today = datetime.date.today()
     dates = {(today + datetime.timedelta(days)).strftime("%Y%m%d") for days in (-1, 0, 1)}
     for name, expected in [("DisplayName", {KEY}), ("DisplayVersion", {version}),
-                           ("Publisher", {"the extremes authors"}), ("InstallDate", dates)]:
+                           ("Publisher", {run.vendor}), ("InstallDate", dates)]:
         if values.get(name) not in expected:
             raise Failure(f"the uninstall key's {name} is {values.get(name)!r}, not {expected}")
+    # Settings runs the silent command but for its window.
+    location = values["InstallLocation"]
+    commands = (values.get("QuietUninstallString"), values.get("UninstallString"))
+    if commands != (quiet_uninstall_command(location), uninstall_command(location)):
+        raise Failure(f"the uninstall commands are {commands}")
     for name in ("URLInfoAbout", "HelpLink"):
         if not values.get(name, "").startswith("https://"):
             raise Failure(f"the uninstall key's {name} is {values.get(name)!r}")
@@ -184,7 +215,6 @@ def check_installed(prefix, root, version, files):
         raise Failure(f"the uninstall key names an icon the program lacks: {values}")
     if "MIT" not in values.get("Comments", ""):
         raise Failure(f"the uninstall key names no licence: {values}")
-    location = values["InstallLocation"]
     found = files_in(prefix, location)
     if found - USER_FILES - USER_FOLDERS - {"own.dat"} != files:
         raise Failure(f"{location} holds {sorted(found)}, not {sorted(files)}")
@@ -196,6 +226,16 @@ def check_installed(prefix, root, version, files):
     if len(uninstallers(prefix, root)) != 1:
         raise Failure(f"uninstallers: {uninstallers(prefix, root)}")
     return location
+
+
+def uninstall_command(location):
+    """The uninstall command that the registry holds for an install in
+    location, which waits for the uninstall and ends with its outcome."""
+    return f'"{location}\\uninstall.exe" _?={location}'
+
+
+def quiet_uninstall_command(location):
+    return f'"{location}\\uninstall.exe" {SILENT} _?={location}'
 
 
 def check_runs_by_name(prefix):
@@ -210,22 +250,29 @@ def install(prefix, installer, *options, status=DONE):
     """Installs, and waits for what the install started to end; a refused
     install starts nothing, and waiting would wait for a program that the
     case keeps running too."""
-    prefix.run(str(installer), "/S", *options, status=status)
+    prefix.run(str(installer), SILENT, *options, status=status)
     if status in (DONE, PATH_UNCHANGED):
         prefix.settle()
 
 
 def uninstall(prefix, root, status=DONE):
-    """Runs the uninstaller as the registry's QuietUninstallString says,
-    or, for its exit status, as NSIS gives it to the caller: with _?=, in
-    place, leaving itself and its folder."""
-    values = installation(prefix, root)
-    program, _, options = values["QuietUninstallString"][1:].partition('" ')
-    if status == DONE:
-        prefix.run(program, *options.split())
-        prefix.settle()
-    else:
-        prefix.run(program, *options.split(), "_?=" + values["InstallLocation"], status=status)
+    """Runs the registry's QuietUninstallString exactly as it stands,
+    through CreateProcessW, and waits for it, as winget and Intune do. Once
+    it has returned that it is done, the key and every file it installed
+    are gone already, but for the uninstaller's own, which follows once the
+    uninstaller has ended."""
+    location = installation(prefix, root)["InstallLocation"]
+    code = prefix.command(root, rf"{UNINSTALL}\{KEY}", "QuietUninstallString")
+    if code != status:
+        raise Failure(f"the uninstall command ended with {code}, not {status}")
+    if status not in (DONE, PATH_UNCHANGED):
+        return
+    if prefix.query(rf"{root}\{UNINSTALL}\{KEY}") is not None:
+        raise Failure("the uninstall command returned with the key still there")
+    left = files_in(prefix, location) if prefix.unix(location).exists() else set()
+    if left & (DEVELOPMENT_FILES - {"uninstall.exe"}):
+        raise Failure(f"the uninstall command returned with {location} holding {sorted(left)}")
+    prefix.settle()
 
 
 def state(prefix):
@@ -254,6 +301,7 @@ class Run:
     version: str
     newer: Path
     newer_version: str
+    vendor: str
     expected_paths: dict = None
     location: str = None
     running: subprocess.Popen = None
@@ -306,7 +354,7 @@ def round_trip(case, run):
     if case.status not in (DONE, PATH_UNCHANGED):
         check_unchanged(prefix, before_state, f"an install that ended in {case.status}")
     else:
-        run.location = check_installed(prefix, case.scope, version, case.files)
+        run.location = check_installed(run, case.scope, version, case.files)
         if not PureWindowsPath(run.location).match(folder) and "/D=" not in str(case.options):
             raise Failure(f"installed in {run.location}, not {folder}")
         for other_root, (other_environment, _) in SCOPES.items():
@@ -344,7 +392,7 @@ def twice(run):
     later = expand_sz(text(prefix.value(MACHINE_ENVIRONMENT)) + r";C:\Later\bin")
     prefix.set_value(MACHINE_ENVIRONMENT, later)
     install(prefix, run.installer)
-    check_installed(prefix, "HKLM", run.version, DEVELOPMENT_FILES)
+    check_installed(run, "HKLM", run.version, DEVELOPMENT_FILES)
     if prefix.value(MACHINE_ENVIRONMENT) != later:
         raise Failure(f"PATH was {later} and is now {prefix.value(MACHINE_ENVIRONMENT)}")
     run.expected_paths[MACHINE_ENVIRONMENT] = expand_sz(
@@ -400,7 +448,7 @@ def moved(run):
     """Installed again into another folder, it leaves nothing in the first."""
     first = run.location
     install(run.prefix, run.installer, r"/D=C:\Tools\extremes")
-    run.location = check_installed(run.prefix, "HKLM", run.version, DEFAULT_FILES)
+    run.location = check_installed(run, "HKLM", run.version, DEFAULT_FILES)
     if run.prefix.unix(first).exists() or run.location != r"C:\Tools\extremes":
         raise Failure(f"installed in {run.location} after {first}, which is still there")
     check_path_plus_one(run.expected_paths[MACHINE_ENVIRONMENT],
@@ -418,7 +466,6 @@ def path_unreadable_at_uninstall(run):
     run.prefix.set_value(MACHINE_ENVIRONMENT, (4, b"\x07\0\0\0"))
     run.expected_paths = paths(run.prefix)
     uninstall(run.prefix, "HKLM", status=PATH_UNCHANGED)
-    shutil.rmtree(run.prefix.unix(run.location))
     run.location = None
 
 
@@ -427,7 +474,7 @@ def upgrade(run):
     list, with the newer version, and one on PATH, where it was."""
     path_after_first = run.prefix.value(MACHINE_ENVIRONMENT)
     install(run.prefix, run.newer)
-    if check_installed(run.prefix, "HKLM", run.newer_version, DEFAULT_FILES) != run.location:
+    if check_installed(run, "HKLM", run.newer_version, DEFAULT_FILES) != run.location:
         raise Failure(f"the newer version is not in {run.location}")
     if run.prefix.value(MACHINE_ENVIRONMENT) != path_after_first:
         raise Failure(f"PATH was {path_after_first!r} and is now "
@@ -439,13 +486,13 @@ def newer_installed(run):
 
 
 def check_newer_stays(run):
-    run.location = check_installed(run.prefix, "HKLM", run.newer_version, DEFAULT_FILES)
+    run.location = check_installed(run, "HKLM", run.newer_version, DEFAULT_FILES)
 
 
 def downgrade_asked(run):
     """Asked for, the older version replaces the newer."""
     install(run.prefix, run.installer, "/AllowDowngrade")
-    run.location = check_installed(run.prefix, "HKLM", run.version, DEFAULT_FILES)
+    run.location = check_installed(run, "HKLM", run.version, DEFAULT_FILES)
 
 
 def installed(run):
@@ -483,21 +530,89 @@ def uninstall_while_running(run):
     stop(run.running)
 
 
+def licence_held(run):
+    """The licence held open by a program that lets others read and write
+    it but not delete it: in no use that stops writing it, but it cannot be
+    deleted."""
+    licence = run.location + r"\share\doc\extremes\LICENSE"
+    run.running = run.prefix.start(str(run.prefix.tools / "hold_file.exe"), licence,
+                                   ready=b"held")
+
+
 def cannot_delete(run):
     """A file that no program has open for writing, but one holds against
-    deleting: the uninstaller deletes what it can, keeps its entry, its
-    PATH entry and itself, and says so; uninstalling again finishes."""
+    deleting: the uninstaller removes nothing and says so; uninstalling
+    again, once it is free, finishes."""
+    licence_held(run)
+    before = state(run.prefix)
+    uninstall(run.prefix, "HKLM", status=FILES_FAILED)
+    check_unchanged(run.prefix, before, "an uninstall that cannot delete a file")
+    stop(run.running)
+
+
+def earlier_file_held(run):
+    """An earlier install with a file that cannot be deleted stays whole,
+    and nothing is installed over it."""
+    licence_held(run)
+    before = state(run.prefix)
+    install(run.prefix, run.newer, status=EARLIER_STAYS)
+    check_unchanged(run.prefix, before, "an install over an earlier one that cannot be deleted")
+    stop(run.running)
+
+
+def upgrade_fails_halfway(run):
+    """An upgrade that stops at a file it cannot write (a file of the
+    user's where its lib folder goes) leaves an install that the
+    registered command uninstalls whole, what this run wrote included, and
+    the user's file stays."""
     prefix = run.prefix
-    licence = run.location + r"\share\doc\extremes\LICENSE"
-    holder = prefix.start(str(prefix.tools / "hold_file.exe"), licence, ready=b"held")
-    path = prefix.value(MACHINE_ENVIRONMENT)
-    uninstall(prefix, "HKLM", status=FILES_FAILED)
-    stop(holder)
-    if files_in(prefix, run.location) != {r"share\doc\extremes\LICENSE", "uninstall.exe"}:
+    prefix.unix(run.location + r"\lib").write_text("the user's own lib\n")
+    install(prefix, run.newer, "/Components=runtime,development", status=FILES_FAILED)
+    prefix.settle()
+    if not files_in(prefix, run.location) & {r"include\extremes.h", r"bin\extremes.exe"}:
+        raise Failure(f"the upgrade wrote nothing before it stopped: "
+                      f"{sorted(files_in(prefix, run.location))}")
+    uninstall(prefix, "HKLM")
+    if files_in(prefix, run.location) != {"lib"}:
         raise Failure(f"{run.location} holds {sorted(files_in(prefix, run.location))}")
-    installation(prefix, "HKLM")
-    if prefix.value(MACHINE_ENVIRONMENT) != path:
-        raise Failure("PATH changed by an uninstall that left files")
+    if paths(prefix) != run.expected_paths:
+        raise Failure(f"PATH was {run.expected_paths} and is now {paths(prefix)}")
+    run.location = None
+
+
+def two_at_once(run):
+    """While an install runs (here, held at the earlier uninstaller), a
+    second installer, and an uninstaller, change nothing and end with their
+    own code; the first then finishes."""
+    prefix = run.prefix
+    uninstaller = prefix.unix(run.location) / "uninstall.exe"
+    real_uninstaller = prefix.unix(r"C:\spare\uninstall.exe")
+    real_uninstaller.parent.mkdir()
+    shutil.copyfile(uninstaller, real_uninstaller)
+    shutil.copyfile(prefix.tools / "slow_uninstaller.exe", uninstaller)
+    gate = prefix.unix(r"C:\gate")
+    gate.mkdir()
+    first = subprocess.Popen([prefix.wine, str(run.newer), SILENT],
+                             env=dict(prefix.environment, EXTREMES_TEST_GATE=r"C:\gate"))
+    try:
+        while not (gate / "started").exists():
+            if first.poll() is not None:
+                raise Failure(f"the first install ended with {first.returncode} at once")
+            subprocess.run(["sleep", "0.05"])
+        before = state(prefix)
+        newer = "Z:" + str(run.newer).replace("/", "\\")
+        for line in (f'"{newer}" {SILENT} {CURRENT_USER}',
+                     rf'"C:\spare\uninstall.exe" {SILENT} _?={run.location}'):
+            if prefix.command(line) != ANOTHER_RUNNING:
+                raise Failure(f"{line} ended with {prefix.command(line)} while an install ran")
+        check_unchanged(prefix, before, "a second install while one runs")
+    finally:
+        (gate / "go").write_text("")
+        first.wait()
+    if first.returncode != DONE:
+        raise Failure(f"the first install ended with {first.returncode}")
+    prefix.settle()
+    check_installed(run, "HKLM", run.newer_version, DEFAULT_FILES)
 
 
 def earlier_stays(run):
@@ -536,9 +651,14 @@ def check_user_files_stay(run):
     run.location = None
 
 
-# A folder without spaces, for the cases that run the uninstaller with _?=,
-# which NSIS takes only unquoted.
+# A folder without spaces, for the cases that pass it to the uninstaller on
+# a command line of wine's making, which quotes what has spaces.
 TOOLS = (r"/D=C:\Tools\extremes",)
+
+
+def in_tools(run):
+    if run.location != r"C:\Tools\extremes":
+        raise Failure(f"installed in {run.location}")
 
 
 def then(*steps):
@@ -551,7 +671,7 @@ def then(*steps):
 CASES = {
     "for_all_users": Case("For all users, into Program Files and the machine's PATH."),
     "for_current_user": Case("For the current user alone, into its own programs and PATH.",
-                             scope="HKCU", options=("/CurrentUser",)),
+                             scope="HKCU", options=(CURRENT_USER,)),
     "twice": Case(twice.__doc__, options=("/Components=runtime,development",),
                   files=DEVELOPMENT_FILES, check=twice),
     "long_path": Case(long_path.__doc__, setup=long_path, runs=False),
@@ -564,7 +684,7 @@ CASES = {
     "path_empty_machine": Case("An empty machine Path is given back empty, not deleted.",
                                setup=path_before("\0")),
     "path_empty_user": Case("An empty user Path of REG_SZ is given back as it was.",
-                            scope="HKCU", options=("/CurrentUser",),
+                            scope="HKCU", options=(CURRENT_USER,),
                             setup=path_before("\0", USER_ENVIRONMENT, kind=1)),
     "path_absent": Case("No Path value at all: the uninstall deletes the one it made.",
                         setup=path_absent, runs=False),
@@ -594,8 +714,23 @@ CASES = {
         check=upgrade_while_running),
     "uninstall_while_running": Case(uninstall_while_running.__doc__, options=TOOLS,
                                     check=uninstall_while_running),
-    "cannot_delete": Case(cannot_delete.__doc__, options=TOOLS, check=cannot_delete,
-                          runs=False),
+    "cannot_delete": Case(cannot_delete.__doc__, options=TOOLS, check=cannot_delete),
+    "earlier_file_held": Case(earlier_file_held.__doc__, options=("/Components=runtime",),
+                              files=DEFAULT_FILES | {r"bin\extremes.dll"},
+                              check=earlier_file_held),
+    "upgrade_fails_halfway": Case(upgrade_fails_halfway.__doc__, options=("/Components=runtime",),
+                                  files=DEFAULT_FILES | {r"bin\extremes.dll"},
+                                  check=upgrade_fails_halfway),
+    "two_at_once": Case(two_at_once.__doc__, options=TOOLS, check=two_at_once),
+    "path_spelt_with_variable": Case("A folder on PATH in the user's spelling, through a "
+                                     "variable, is the folder: PATH stays as it is.",
+                                     setup=path_before(r"%SystemRoot%;%ProgramFiles%\extremes\bin"
+                                                       + "\0"),
+                                     on_path=False, runs=False),
+    # Wine expands no %ProgramFiles% in the PATH that it gives its programs,
+    # so that one's program is not run by name.
+    "folder_forward_slashes": Case("/D= with forward slashes names the same folder.",
+                                   options=("/D=C:/Tools/extremes",), check=in_tools),
     "earlier_stays": Case(earlier_stays.__doc__, check=earlier_stays),
     "downgrade": Case("An older version over a newer one is refused, and changes nothing.",
                       setup=newer_installed, status=NEWER_INSTALLED,
@@ -605,7 +740,7 @@ CASES = {
     "folder_relative": Case("A relative /D= is refused.", options=(r"/D=Tools\extremes",),
                             status=USAGE),
     "folder_not_last": Case("/D= before another option is refused.",
-                            options=(r"/D=C:\Tools\extremes", "/CurrentUser"), status=USAGE),
+                            options=(r"/D=C:\Tools\extremes", CURRENT_USER), status=USAGE),
     "unknown_component": Case("A component that does not exist is refused.",
                               options=("/Components=bogus,development",), status=USAGE),
 }
@@ -621,6 +756,7 @@ def main():
     parser.add_argument("version")
     parser.add_argument("newer", type=Path)
     parser.add_argument("newer_version")
+    parser.add_argument("vendor")
     add_arguments(parser)
     options = parser.parse_args()
     prefix = Prefix.anew(options)
@@ -630,7 +766,8 @@ def main():
         # one; a case starts once they have ended.
         prefix.settle()
         round_trip(CASES[options.case], Run(prefix, options.installer.resolve(), options.version,
-                                            options.newer.resolve(), options.newer_version))
+                                            options.newer.resolve(), options.newer_version,
+                                            options.vendor))
     except Failure as failure:
         sys.exit(f"{options.case}: {failure}")
     finally:

@@ -12,6 +12,7 @@ TOOLS is the folder of registry_value.exe.
 
 import argparse
 import shutil
+import subprocess
 import sys
 
 from wine import Failure, Prefix, add_arguments
@@ -54,6 +55,11 @@ def no_record():
     return "forget", None
 
 
+def nothing_recorded():
+    """A check that no record of an added entry was left."""
+    return "recorded", False
+
+
 # (what a person sees, the scope, the value at the start or None for none,
 # the steps with the exit status of each, the value at the end)
 ROWS = [
@@ -70,16 +76,29 @@ ROWS = [
      expand(r"C:\Program Files\extremes\bim;" + FOLDER + "\0")),
     ("a PATH ending in a separator keeps it", "machine", expand("A;B;\0"),
      [add(), user_sets(expand(f"A;B;{FOLDER};\0")), remove()], expand("A;B;\0")),
+    ("a PATH ending in a separator: the user's own later entry spelt the same stays",
+     "machine", expand("A;B;\0"),
+     [add(), user_sets(expand(f"A;B;{FOLDER};C;{FOLDER};\0")), remove()],
+     expand(f"A;B;C;{FOLDER};\0")),
     ("an empty machine value is given back empty, not deleted", "machine", expand("\0"),
      [add(), remove()], expand("\0")),
     ("an empty user value of REG_SZ is given back as it was", "user", (SZ, "\0"),
      [add(scope="user"), remove(scope="user")], (SZ, "\0")),
     ("no value: the one that add made is deleted again", "machine", None,
      [add(), remove()], None),
+    ("no value: add makes one as Windows would, the folder alone", "machine", None,
+     [add()], expand(FOLDER + "\0")),
+    ("no value: the user's own later entry spelt the same stays", "machine", None,
+     [add(), user_sets(expand(f"{FOLDER};C;{FOLDER}\0")), remove()], expand(f"C;{FOLDER}\0")),
     ("no value and nothing to remove: nothing to do, and no failure", "machine", None,
      [no_record(), remove(UNCHANGED)], None),
     ("two terminating nulls stay two", "machine", expand("A;B\0\0"),
      [add(), remove()], expand("A;B\0\0")),
+    ("two terminating nulls: the folder goes before both", "machine", expand("A;B\0\0"),
+     [add()], expand(f"A;B;{FOLDER}\0\0")),
+    ("the folder there already through a variable, and not first: nothing to do", "machine",
+     expand(r"%SystemRoot%;%ProgramFiles%\extremes\bin" + "\0"), [add(UNCHANGED)],
+     expand(r"%SystemRoot%;%ProgramFiles%\extremes\bin" + "\0")),
     ("the user's own later entry in another spelling stays", "machine", expand("A\0"),
      [add(), user_sets(expand(f"A;{FOLDER};{FOLDER}\\\0")), remove()],
      expand(f"A;{FOLDER}\\\0")),
@@ -95,8 +114,11 @@ ROWS = [
      expand("A;B\0"), [add(), user_sets(expand(f"B;{FOLDER}\0")), remove()], expand("B\0")),
     ("without a record, the last entry spelt as the folder goes", "machine",
      expand(f"{FOLDER};A;{FOLDER}\0"), [no_record(), remove()], expand(f"{FOLDER};A\0")),
-    ("a value that is not text is left alone", "machine", (DWORD, "\x07\0"),
-     [add(FAILED)], (DWORD, "\x07\0")),
+    ("a value that is not text is left alone, and nothing recorded", "machine",
+     (DWORD, "\x07\0"), [add(FAILED), nothing_recorded()], (DWORD, "\x07\0")),
+    ("a value of half a character more is no text either", "machine",
+     (EXPAND_SZ, "A;B\0".encode("utf-16-le") + b"\x07"), [add(FAILED), nothing_recorded()],
+     (EXPAND_SZ, "A;B\0".encode("utf-16-le") + b"\x07")),
 ]
 
 # Command lines that the tool refuses with its usage message, changing nothing.
@@ -111,19 +133,31 @@ USAGE_ROWS = [
 ]
 
 
+# A hung tool would wait for ever: a row fails once it has waited this long.
+TIMEOUT = 60
+
+
 class Wine(Prefix):
     def value(self, scope):
-        """The Path value of the scope as (type, string), or None."""
+        """The Path value of the scope as (type, string), or (type, bytes)
+        where its bytes are no whole number of characters; or None."""
         value = self.registry_value(*ROOTS[scope], "Path")
-        return value and (value[0], value[1].decode("utf-16-le"))
+        if value and len(value[1]) % 2 == 0:
+            return value[0], value[1].decode("utf-16-le")
+        return value
 
     def set_value(self, scope, value):
         root, key = ROOTS[scope]
         if value is None:
             self.run("reg", "delete", rf"{root}\{key}", "/v", "Path", "/f")
             return
-        kind, string = value
-        self.set_registry_value(root, key, "Path", kind, string.encode("utf-16-le"))
+        kind, data = value
+        if isinstance(data, str):
+            data = data.encode("utf-16-le")
+        self.set_registry_value(root, key, "Path", kind, data)
+
+    def recorded(self, scope):
+        return self.registry_value(ROOTS[scope][0], RECORD, "PathEntry") is not None
 
     def forget(self):
         for root in ("HKLM", "HKCU"):
@@ -138,11 +172,21 @@ def run_row(wine, path_entry, scope, start, steps, end):
             wine.set_value(scope, expected)
         elif step == "forget":
             wine.forget()
+        elif step == "recorded":
+            if wine.recorded(scope) != expected:
+                raise Failure(f"a record is {'not ' if expected else ''}there")
         else:
-            result = wine.run(path_entry, *step)
+            try:
+                result = subprocess.run([wine.wine, path_entry, *step], env=wine.environment,
+                                        capture_output=True, timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"{' '.join(step)}: no end after {TIMEOUT} s")
             if result.returncode != expected:
                 raise Failure(f"{' '.join(step)}: exit status {result.returncode}, not "
                               f"{expected}; {result.stderr!r}")
+            # A failure is told once, where it happened, and a success not at all.
+            if len(result.stderr.splitlines()) != (expected == FAILED):
+                raise Failure(f"{' '.join(step)}: standard error {result.stderr!r}")
     if wine.value(scope) != end:
         raise Failure(f"Path is {wine.value(scope)!r}, not {end!r}")
 
