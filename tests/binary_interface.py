@@ -24,8 +24,9 @@ later than VERSION as the oldest that it runs on.
 --version checks that the version resource gives VERSION (major.minor.patch)
 as the file's and the product's, in numbers and in text, the file's own
 name as its original name, and a description, product name, company and
-copyright; with --company, that company is NAME. --as-invoker checks that the manifest asks for no more rights
-than the caller's and names Windows 10 among the supported systems.
+copyright; --company, that the company is NAME. --as-invoker checks that
+the manifest asks for no more rights than the caller's and names Windows 10
+among the supported systems.
 --no-time-stamp checks that the PE header's time stamp is zero, as it is in
 a build that is the same every time.
 """

@@ -281,48 +281,37 @@ void announce() {
                         reinterpret_cast<LPARAM>(L"Environment"), SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
-// Opens the environment's key of the scope into key and reads its Path
-// into value; or says why not.
-bool open_path(HKEY root, bool machine, HKEY& key, path_value& value) {
-    LSTATUS status = RegCreateKeyExW(
+// The environment's key of the scope, open for reading and writing, or
+// nullptr with a message.
+HKEY open_environment(HKEY root, bool machine) {
+    HKEY key = nullptr;
+    const LSTATUS status = RegCreateKeyExW(
         root,
         machine ? L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
                 : L"Environment",
         0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS) {
         fail("cannot open the environment's key", status);
-        return false;
+        return nullptr;
     }
-    status = read(key, value);
-    if (status != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        fail("cannot read Path", status);
-        return false;
-    }
-    return true;
+    return key;
 }
 
-int add_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_t* record_key) {
-    HKEY key = nullptr;
-    path_value value;
-    if (!open_path(root, machine, key, value)) {
-        return failed;
-    }
+// Puts folder on the Path of key, as it was read into value.
+int add_entry(HKEY key, path_value& value, HKEY root, std::wstring_view folder,
+              const wchar_t* record_key) {
     const record added{std::wstring(folder), append(value, folder), !value.exists};
     if (added.position == no_position) {
-        RegCloseKey(key);
         return unchanged;
     }
     // Recorded first: a Path changed without a record could not be
     // restored exactly.
     LSTATUS status = write_record(root, record_key, added);
     if (status != ERROR_SUCCESS) {
-        RegCloseKey(key);
         delete_record(root, record_key);
         return fail("cannot write the record", status);
     }
     status = write(key, value);
-    RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         delete_record(root, record_key);
         return fail("cannot write Path", status);
@@ -331,20 +320,15 @@ int add_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_t* 
     return changed;
 }
 
-int remove_entry(HKEY root, bool machine, std::wstring_view folder, const wchar_t* record_key) {
-    HKEY key = nullptr;
-    path_value value;
-    if (!open_path(root, machine, key, value)) {
-        return failed;
-    }
+// Takes off the Path of key, as it was read into value, what add put there.
+int remove_entry(HKEY key, path_value& value, HKEY root, std::wstring_view folder,
+                 const wchar_t* record_key) {
     const record added = read_record(root, record_key, folder);
     if (!take_out(value, added)) {
-        RegCloseKey(key);
         return unchanged;
     }
     const LSTATUS status =
         value.text.empty() && added.created ? RegDeleteValueW(key, L"Path") : write(key, value);
-    RegCloseKey(key);
     if (status != ERROR_SUCCESS) {
         return fail("cannot write Path", status);
     }
@@ -368,6 +352,20 @@ int wmain(int argc, wchar_t** argv) {
     }
     const bool machine = scope == L"machine";
     const HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-    return verb == L"add" ? add_entry(root, machine, folder, record_key)
-                          : remove_entry(root, machine, folder, record_key);
+    const HKEY key = open_environment(root, machine);
+    if (key == nullptr) {
+        return failed;
+    }
+    path_value value;
+    const LSTATUS status = read(key, value);
+    int result = failed;
+    if (status != ERROR_SUCCESS) {
+        fail("cannot read Path", status);
+    } else if (verb == L"add") {
+        result = add_entry(key, value, root, folder, record_key);
+    } else {
+        result = remove_entry(key, value, root, folder, record_key);
+    }
+    RegCloseKey(key);
+    return result;
 }
