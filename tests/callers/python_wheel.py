@@ -7,9 +7,10 @@ is its platform tag: linux_x86_64, win_amd64...) and what it holds;
 installs it with pip into a fresh virtual environment there, and calls it
 from that environment's Python, with no other way to the library.
 With --no-install it only builds and checks the wheel: a wheel for another
-platform.
+platform. With --types it also has mypy check a caller's types against the
+installed package, and is skipped where mypy is absent.
 
-    python_wheel.py [--no-install] SOURCE_DIR LIBRARY BUILD_DIR PLATFORM
+    python_wheel.py [--no-install | --types] SOURCE_DIR LIBRARY BUILD_DIR PLATFORM
 
 Run by the Python that builds the wheel: the test is skipped where it lacks
 the build front end, setuptools, wheel or venv's pip.
@@ -68,6 +69,17 @@ print(f"extremes {extremes.__version__} from {folder}")
 sys.exit(wrong)
 """
 
+# Callers whose types mypy checks against the installed package, and the
+# error that it finds in each, or None.
+TYPED_CALLERS = [
+    ("least: int = extremes.minimum(4, -7, 12)", None),
+    ("def greatest(values: 'tuple[bool, int, int]') -> int:\n"
+     "    return extremes.maximum(*values)", None),
+    ("extremes.maximum(1.5, 2, 3)", 'incompatible type "float"'),
+    ("name: str = extremes.minimum(1, 2, 3)", "Incompatible types in assignment"),
+    ("extremes.minimum(1, 2)", "Missing positional argument"),
+]
+
 
 def run(command, **options):
     print("+", " ".join(map(str, command)), flush=True)
@@ -76,13 +88,16 @@ def run(command, **options):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--no-install", action="store_true")
+    kind = parser.add_mutually_exclusive_group()
+    kind.add_argument("--no-install", action="store_true")
+    kind.add_argument("--types", action="store_true")
     parser.add_argument("source_dir", type=Path)
     parser.add_argument("library", type=Path)
     parser.add_argument("build_dir", type=Path)
     parser.add_argument("platform")
     options = parser.parse_args()
-    missing = [f"{module} ({package})" for module, package in NEEDS.items()
+    needs = dict(NEEDS, **({"mypy": "python3-mypy"} if options.types else {}))
+    missing = [f"{module} ({package})" for module, package in needs.items()
                if importlib.util.find_spec(module) is None]
     if missing:
         print(f"skipped: {sys.executable} has no {', '.join(missing)}")
@@ -133,6 +148,31 @@ def main():
     if status:
         sys.exit(f"{status} wrong answers")
     print("every answer right")
+    if options.types:
+        check_types(python, options.build_dir / "typed")
+
+
+def check_types(python, folder):
+    """mypy, strict, on each of TYPED_CALLERS with the package that PYTHON
+    has installed."""
+    folder.mkdir()
+    wrong = 0
+    for number, (source, error) in enumerate(TYPED_CALLERS):
+        caller = folder / f"caller{number}.py"
+        caller.write_text(f"import extremes\n{source}\n")
+        result = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental",
+                                 "--python-executable", python, caller],
+                                capture_output=True, text=True)
+        found = result.stdout.strip()
+        if error is None and result.returncode != 0:
+            print(f"{caller.name}: {found}")
+            wrong += 1
+        elif error is not None and (result.returncode != 1 or error not in found):
+            print(f"{caller.name}: not {error!r}: {found}")
+            wrong += 1
+    if wrong:
+        sys.exit(f"{wrong} callers' types checked wrongly")
+    print("mypy: every caller's types as expected")
 
 
 if __name__ == "__main__":
