@@ -32,11 +32,13 @@ DEBIAN_CRATES = Path("/usr/share/cargo/registry")
 
 
 class Build:
+    """One caller's build: its folders, whether it links the static library,
+    and the environment that its tools run in."""
+
     def __init__(self, options):
         self.static = options.static
         self.folder = options.build_dir
         self.project = options.build_dir / options.language
-        self.cc = options.cc
         self.library_dir = options.library_dir
         self.environment = dict(os.environ, PKG_CONFIG_PATH=str(options.pkgconfig_dir),
                                 LD_LIBRARY_PATH=str(options.library_dir), CC=options.cc)
@@ -55,7 +57,7 @@ class Build:
 def go(build):
     build.environment.update(GOCACHE=str(build.folder / "go-cache"),
                              GOPATH=str(build.folder / "go-path"),
-                             GOFLAGS="-mod=mod", GOPROXY="off", CGO_ENABLED="1")
+                             GOPROXY="off", CGO_ENABLED="1")
     program = build.project / "extremes.test"
     static = ["-ldflags=-extldflags=-static"] if build.static else []
     build.run("go", "vet", ".")
@@ -101,6 +103,7 @@ def dotnet(build):
             shutil.copy(library, runtime)
     build.environment["LD_LIBRARY_PATH"] = str(runtime)
     build.run("mcs", "-warnaserror", "-out:caller.exe", "Extremes.cs", "Caller.cs")
+    # Bytecode, which loads the library when first called: nothing is linked.
     yield from ()
     build.run("mono", "caller.exe")
 
