@@ -64,9 +64,12 @@ class BuildWithLibrary(build_py):
     _library.py, which the module loads it by."""
 
     def run(self):
-        super().run()
         path = library()
+        platform(path)  # a file that is no library is refused before anything is built
         package = Path(self.build_lib) / "extremes"
+        # An earlier build in the same folder may have left another library.
+        shutil.rmtree(package, ignore_errors=True)
+        super().run()
         shutil.copyfile(path, package / path.name)
         (package / "_library.py").write_text(
             "# SPDX-License-Identifier: MIT\n"

@@ -69,6 +69,13 @@ print(f"extremes {extremes.__version__} from {folder}")
 sys.exit(wrong)
 """
 
+# EXTREMES_LIBRARY, in the copy of the tree, that the wheel's build
+# refuses, and what it says.
+REFUSALS = [
+    ("", "EXTREMES_LIBRARY: set it to the shared library"),
+    ("include/extremes.h", "not a 64-bit shared library of a known platform"),
+]
+
 # Callers whose types mypy checks against the installed package, and the
 # error that it finds in each, or None.
 TYPED_CALLERS = [
@@ -112,9 +119,26 @@ def main():
     version = re.search(r'#define EXTREMES_VERSION "([^"]+)"',
                         (tree / "include" / "extremes.h").read_text())[1]
     dist = options.build_dir / "dist"
+    build = [sys.executable, "-m", "build", "--wheel", "--no-isolation", "--outdir", dist,
+             tree / "python"]
+    # No wheel without a library, or of a file that is none.
+    for library, error in REFUSALS:
+        environment = dict(os.environ, EXTREMES_LIBRARY=str(tree / library))
+        if not library:
+            del environment["EXTREMES_LIBRARY"]
+        result = subprocess.run(build, env=environment, capture_output=True, text=True)
+        if result.returncode == 0 or error not in result.stderr:
+            sys.exit(f"EXTREMES_LIBRARY={library}: not refused with {error!r}:\n"
+                     f"{result.stdout}{result.stderr}")
+        print(f"EXTREMES_LIBRARY={library}: refused, {error!r}")
+    # A wheel of another library first, which the next build in the same
+    # folder must not carry.
+    other = tree / f"other-{options.library.name}"
+    shutil.copy(options.library, other)
+    run(build, env=dict(os.environ, EXTREMES_LIBRARY=str(other)))
+    shutil.rmtree(dist)
     environment = dict(os.environ, EXTREMES_LIBRARY=str(options.library.absolute()))
-    run([sys.executable, "-m", "build", "--wheel", "--no-isolation", "--outdir", dist,
-         tree / "python"], env=environment)
+    run(build, env=environment)
 
     wheels = list(dist.glob("*.whl"))
     if len(wheels) != 1:
