@@ -44,6 +44,8 @@ def library():
 
 
 def platform(path):
+    """The wheel's platform tag for the library at PATH: an ELF file's is
+    taken as Linux's, a PE file's as Windows'."""
     data = path.read_bytes()
     if data[:4] == b"\x7fELF" and data[4] == 2:
         order = "<" if data[5] == 1 else ">"
