@@ -147,15 +147,22 @@ def main():
     expected = f"extremes-{version}-py3-none-{options.platform}.whl"
     if wheel.name != expected:
         sys.exit(f"{wheel.name}, not {expected}")
+    # The package at the wheel's top, as a wheel of one platform has it,
+    # beside its metadata.
+    metadata = f"extremes-{version}.dist-info/"
     with zipfile.ZipFile(wheel) as archive:
-        names = {name for name in archive.namelist() if not name.startswith("extremes-")}
-        library = archive.read("extremes/_library.py").decode()
+        names = {name for name in archive.namelist() if not name.startswith(metadata)}
+        recorded = archive.read("extremes/_library.py").decode()
+        description = archive.read(metadata + "WHEEL").decode()
+    # Installed where a platform's files go (platlib), not beside pure Python.
+    if "Root-Is-Purelib: false" not in description.splitlines():
+        sys.exit(f"{wheel.name} is a wheel of pure Python:\n{description}")
     carried = {"extremes/__init__.py", "extremes/_library.py", "extremes/py.typed",
                f"extremes/{options.library.name}"}
     if names != carried:
         sys.exit(f"{wheel.name} holds {sorted(names)}, not {sorted(carried)}")
-    if f"LIBRARY = {options.library.name!r}" not in library:
-        sys.exit(f"its _library.py names another library:\n{library}")
+    if f"LIBRARY = {options.library.name!r}" not in recorded:
+        sys.exit(f"its _library.py names another library:\n{recorded}")
     print(f"{wheel.name}: {', '.join(sorted(names))}")
     if options.no_install:
         return
