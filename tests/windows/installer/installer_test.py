@@ -641,6 +641,12 @@ def user_files(run):
     (folder / "own.dat").write_bytes(bytes(1 << 20))
 
 
+def uninstaller_blocked(run):
+    """A folder of the user's where the uninstaller goes: the install stops
+    before it has written or registered anything."""
+    (run.prefix.folder / "drive_c" / "Program Files" / KEY / "uninstall.exe").mkdir(parents=True)
+
+
 def check_user_files_stay(run):
     folder = run.prefix.folder / "drive_c" / "Program Files" / KEY
     uninstall(run.prefix, "HKLM")
@@ -721,6 +727,8 @@ CASES = {
     "upgrade_fails_halfway": Case(upgrade_fails_halfway.__doc__, options=("/Components=runtime",),
                                   files=DEFAULT_FILES | {r"bin\extremes.dll"},
                                   check=upgrade_fails_halfway),
+    "uninstaller_blocked": Case(uninstaller_blocked.__doc__, setup=uninstaller_blocked,
+                                status=FILES_FAILED),
     "two_at_once": Case(two_at_once.__doc__, options=TOOLS, check=two_at_once),
     "path_spelt_with_variable": Case("A folder on PATH in the user's spelling, through a "
                                      "variable, is the folder: PATH stays as it is.",
