@@ -77,7 +77,7 @@ std::vector<span> entries(std::wstring_view text) {
 
 // The entry as Windows reads it: its variables expanded, where they can be.
 std::wstring expanded(std::wstring_view entry) {
-    const std::wstring text(entry);
+    std::wstring text(entry);
     std::wstring result(text.size() + 1, L'\0');
     for (;;) {
         const DWORD needed = ExpandEnvironmentStringsW(text.c_str(), result.data(),

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ struct stored {
 // Every key by its path under its root ("HKLM\..."), each value by name.
 struct fake_registry {
     std::map<std::wstring, std::map<std::wstring, stored>> keys;
-    std::vector<std::wstring> open;  // each handle's key, by handle - 1
+    std::deque<std::wstring> open;  // each handle's key: a handle is its address
     // Refusals: each value's write or deletion that fails, with the error.
     std::map<std::wstring, LSTATUS> refused_writes;
     // A Path that someone else lengthens between the tool's two reads.
@@ -49,6 +50,8 @@ constexpr const wchar_t* environment =
     L"HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 constexpr const wchar_t* record_key = L"HKLM\\Software\\Extremes test record";
 constexpr const wchar_t* folder = L"C:\\Program Files\\extremes\\bin";
+// Path values as Windows stores them, with their terminating null.
+const std::wstring a_b = std::wstring(L"A;B") + L'\0';
 
 std::wstring root_name(HKEY root) {
     if (root == HKEY_LOCAL_MACHINE) {
@@ -57,16 +60,16 @@ std::wstring root_name(HKEY root) {
     if (root == HKEY_CURRENT_USER) {
         return L"HKCU";
     }
-    return registry.open.at(reinterpret_cast<size_t>(root) - 1);
+    return *reinterpret_cast<std::wstring*>(root);
 }
 
 HKEY open_handle(const std::wstring& path) {
     registry.open.push_back(path);
     ++registry.handles_open;
-    return reinterpret_cast<HKEY>(registry.open.size());
+    return reinterpret_cast<HKEY>(&registry.open.back());
 }
 
-std::wstring key_of(HKEY key) { return registry.open.at(reinterpret_cast<size_t>(key) - 1); }
+std::wstring key_of(HKEY key) { return *reinterpret_cast<std::wstring*>(key); }
 
 stored text_value(DWORD type, const std::wstring& text) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
@@ -168,6 +171,7 @@ LRESULT WINAPI fake_send_message_timeout(HWND window, UINT message, WPARAM /*wpa
     // a hung window must not hold up the installer.
     EXPECT_EQ(window, HWND_BROADCAST);
     EXPECT_EQ(message, static_cast<UINT>(WM_SETTINGCHANGE));
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the message's parameter is a string
     EXPECT_STREQ(reinterpret_cast<const wchar_t*>(lparam), L"Environment");
     EXPECT_TRUE((flags & SMTO_ABORTIFHUNG) != 0);
     EXPECT_LE(timeout, 10000U);
@@ -177,6 +181,7 @@ LRESULT WINAPI fake_send_message_timeout(HWND window, UINT message, WPARAM /*wpa
 
 }  // namespace
 
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 decltype(&RegCreateKeyExW) __imp_RegCreateKeyExW = fake_reg_create_key_ex;
 decltype(&RegOpenKeyExW) __imp_RegOpenKeyExW = fake_reg_open_key_ex;
@@ -186,6 +191,7 @@ decltype(&RegDeleteValueW) __imp_RegDeleteValueW = fake_reg_delete_value;
 decltype(&RegCloseKey) __imp_RegCloseKey = fake_reg_close_key;
 decltype(&SendMessageTimeoutW) __imp_SendMessageTimeoutW = fake_send_message_timeout;
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
@@ -203,7 +209,7 @@ int path_entry(const wchar_t* verb) {
 }
 
 // The registry at the start of each case: a Path of A;B, nothing refused.
-void start(std::optional<std::wstring> path = std::wstring(L"A;B", 4)) {
+void start(std::optional<std::wstring> path = a_b) {
     registry = {};
     registry.keys[environment];
     if (path) {
@@ -226,7 +232,7 @@ struct refusal {
 };
 
 TEST(PathEntry, AddAnnouncesTheChangeOnce) {
-    start(std::wstring(L"A;B", 4));
+    start(a_b);
     EXPECT_EQ(path_entry(L"add"), changed);
     EXPECT_EQ(path_text(), a_b_folder);
     EXPECT_TRUE(recorded());
@@ -237,7 +243,7 @@ TEST(PathEntry, AddAnnouncesTheChangeOnce) {
 TEST(PathEntry, RemoveAnnouncesTheChangeOnce) {
     start(a_b_folder);
     EXPECT_EQ(path_entry(L"remove"), changed);
-    EXPECT_EQ(path_text(), std::wstring(L"A;B", 4));
+    EXPECT_EQ(path_text(), a_b);
     EXPECT_EQ(registry.broadcasts, 1);
     EXPECT_EQ(registry.handles_open, 0);
 }
@@ -245,13 +251,12 @@ TEST(PathEntry, RemoveAnnouncesTheChangeOnce) {
 TEST(PathEntry, NothingToDoAnnouncesNothing) {
     start(a_b_folder);
     EXPECT_EQ(path_entry(L"add"), unchanged);
-    start(std::wstring(L"A;B", 4));
+    start(a_b);
     EXPECT_EQ(path_entry(L"remove"), unchanged);
     EXPECT_EQ(registry.broadcasts, 0);
 }
 
 TEST(PathEntry, RefusedWritesAreFailuresThatChangeNothing) {
-    const std::wstring a_b(L"A;B", 4);
     const refusal rows[] = {
         {"Path refused to add: no record of an entry that is not there", L"Path", L"add", failed,
          a_b, false},
@@ -284,7 +289,7 @@ TEST(PathEntry, AValueThatAddMadeAndCannotDeleteIsAFailure) {
 TEST(PathEntry, AValueThatGrowsWhileReadIsReadAgain) {
     // Between the tool's question of its size and its read, another
     // program appends an entry: the tool reads it whole, and keeps it.
-    start(std::wstring(L"A;B", 4));
+    start(a_b);
     const std::wstring grown = L"A;B;C:\\Another\\bin";
     registry.grows_to = grown + L'\0';
     EXPECT_EQ(path_entry(L"add"), changed);
