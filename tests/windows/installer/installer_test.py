@@ -238,6 +238,12 @@ def quiet_uninstall_command(location):
     return f'"{location}\\uninstall.exe" {SILENT} _?={location}'
 
 
+# The uninstall command that Intune runs for an install of each user's own,
+# one command for every user: cmd fills in the user's folder.
+EACH_USER_UNINSTALL = (r'cmd /c ""%LOCALAPPDATA%\Programs\extremes\uninstall.exe" '
+                       rf'{SILENT} _?=%LOCALAPPDATA%\Programs\extremes"')
+
+
 def check_runs_by_name(prefix):
     """A new cmd, started after the install, finds the program on PATH."""
     result = prefix.run("cmd", "/c", "echo 4, -7, 12 | extremes")
@@ -641,6 +647,19 @@ def user_files(run):
     (folder / "own.dat").write_bytes(bytes(1 << 20))
 
 
+def uninstalled_for_each_user(run):
+    """Intune's uninstall command for an install of each user's own removes
+    it, and says so."""
+    prefix = run.prefix
+    code = prefix.command(EACH_USER_UNINSTALL)
+    prefix.settle()
+    if code != DONE or prefix.query(rf"HKCU\{UNINSTALL}\{KEY}") is not None:
+        raise Failure(f"{EACH_USER_UNINSTALL} ended with {code}")
+    if prefix.unix(run.location).exists() or paths(prefix) != run.expected_paths:
+        raise Failure(f"{EACH_USER_UNINSTALL} left {run.location} or PATH {paths(prefix)}")
+    run.location = None
+
+
 def uninstaller_blocked(run):
     """A folder of the user's where the uninstaller goes: the install stops
     before it has written or registered anything."""
@@ -727,6 +746,8 @@ CASES = {
     "upgrade_fails_halfway": Case(upgrade_fails_halfway.__doc__, options=("/Components=runtime",),
                                   files=DEFAULT_FILES | {r"bin\extremes.dll"},
                                   check=upgrade_fails_halfway),
+    "intune_for_each_user": Case(uninstalled_for_each_user.__doc__, scope="HKCU",
+                                 options=(CURRENT_USER,), check=uninstalled_for_each_user),
     "uninstaller_blocked": Case(uninstaller_blocked.__doc__, setup=uninstaller_blocked,
                                 status=FILES_FAILED),
     "two_at_once": Case(two_at_once.__doc__, options=TOOLS, check=two_at_once),

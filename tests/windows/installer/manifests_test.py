@@ -19,9 +19,9 @@ import sys
 import zipfile
 from pathlib import PurePosixPath, PureWindowsPath
 
-from installer_test import (ANOTHER_RUNNING, CODES, CURRENT_USER, FOLDER_OPTION, IN_USE, KEY,
-                            NEWER_INSTALLED, PATH_UNCHANGED, SILENT, USAGE,
-                            quiet_uninstall_command)
+from installer_test import (ANOTHER_RUNNING, CODES, CURRENT_USER, EACH_USER_UNINSTALL,
+                            FOLDER_OPTION, IN_USE, KEY, NEWER_INSTALLED, PATH_UNCHANGED, SILENT,
+                            USAGE, quiet_uninstall_command)
 from wine import Failure
 
 try:
@@ -123,9 +123,11 @@ def check_intune(rows, version):
                                     f"`{installer} {SILENT} {CURRENT_USER}`"]}
     if settings.get("install command") != expected["install command"]:
         raise Failure(f"the Intune install commands are {settings.get('install command')}")
-    machine = settings["uninstall command"][0]
+    machine, each_user = settings["uninstall command"]
     if machine != f"`{quiet_uninstall_command(MACHINE_FOLDER)}`":
         raise Failure(f"the Intune uninstall command is {machine}")
+    if not each_user.startswith(f"`{EACH_USER_UNINSTALL}`"):
+        raise Failure(f"the Intune uninstall command for each user is {each_user}")
 
 
 def check_scoop(manifest, version, archive):
