@@ -5,7 +5,8 @@
 # Installed-Size from the folders' sizes on disk, and the modes of its ar
 # members from the umask.
 #  - the archives are packed again from what CPack installed, their entries
-#    sorted by path, owned by root, at the one time of the package;
+#    sorted by path, every folder one of them, the top one first, owned by
+#    root, at the one time of the package;
 #  - each .deb gets the Installed-Size that dpkg-gencontrol would give it
 #    (each file's length in KiB, rounded up, and 1 for anything else), and
 #    its members the mode 0644; its data is kept byte for byte;
@@ -21,10 +22,14 @@ if(NOT epoch MATCHES "^[0-9]+$")
 endif()
 set(owned --owner=root:0 --group=root:0 --mtime=@${epoch})
 
-# Every path in the folder TOP, relative to the folder around it, sorted.
+# The folder TOP and every path in it, relative to the folder around it,
+# sorted: TOP first, and each folder an entry of its own before what it
+# holds, so that unpacking gives it its mode, not the umask's.
 function(sorted_entries top result)
     get_filename_component(around ${top} DIRECTORY)
+    get_filename_component(name ${top} NAME)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${around} ${top}/*)
+    list(APPEND entries ${name})
     list(SORT entries)
     set(${result} ${entries} PARENT_SCOPE)
 endfunction()
