@@ -32,6 +32,21 @@ set(EXTREMES_PACKAGE_FILE_NAME ${PROJECT_NAME}-${EXTREMES_PACKAGE_VERSION}-${CPA
 set(CPACK_PACKAGE_FILE_NAME ${EXTREMES_PACKAGE_FILE_NAME})
 
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/permissions.cmake)
+# What the scripts that cpack runs read (cmake/cpack/): the version that the
+# packages carry, and what the build record names.
+set(CPACK_EXTREMES_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
+set(CPACK_EXTREMES_HOST "${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_EXTREMES_BUILD_TYPE ${CMAKE_BUILD_TYPE})
+set(CPACK_EXTREMES_C_COMPILER ${CMAKE_C_COMPILER})
+set(CPACK_EXTREMES_CXX_COMPILER ${CMAKE_CXX_COMPILER})
+set(CPACK_EXTREMES_AR ${CMAKE_AR})
+set(CPACK_EXTREMES_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_EXTREMES_STRIP ${CMAKE_STRIP})
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+    # The source archive, once, from the native build
+    # (cmake/cpack/source_archive.cmake).
+    set(CPACK_EXTREMES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack/generators.cmake)
 if(UNIX)
     # What the archive holds (cmake/install.cmake).
