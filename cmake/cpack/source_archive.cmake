@@ -14,16 +14,26 @@ set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.tar.gz)
 file(REMOVE ${archive})
 
 find_program(git git)
+set(error "git is not installed")
 if(git)
+    # The source tree must be a work tree's top, not a folder that another
+    # project's repository holds.
+    execute_process(COMMAND ${git} -C ${source} rev-parse --show-toplevel
+        OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE error
+        RESULT_VARIABLE status)
+    file(REAL_PATH ${source} real_source)
+    if(status EQUAL 0 AND NOT top STREQUAL real_source)
+        set(status 1)
+        set(error "${source} is not the top of a work tree, but inside ${top}")
+    endif()
+endif()
+if(git AND status EQUAL 0)
     # Each tracked file with its mode, as git keeps it: "<mode> <object>
     # <stage>\t<path>"; names quoted where they have unusual characters.
     execute_process(COMMAND ${git} -C ${source} -c core.quotePath=true ls-files --stage
         OUTPUT_VARIABLE tracked ERROR_VARIABLE error RESULT_VARIABLE status)
 endif()
 if(NOT git OR NOT status EQUAL 0)
-    if(NOT git)
-        set(error "git is not installed")
-    endif()
     message(WARNING "${name}.tar.gz not made: it holds what git tracks in ${source}, "
         "and git cannot say (${error})")
     return()
