@@ -9,7 +9,10 @@
 # beside the licence, and linked_code.cmake, what the bills of materials
 # read (cmake/cpack/bill_of_materials.cmake).
 #
-# GNU ld's maps only; a link by another linker is packaged without notices.
+# Every package's bill of materials, with what its binaries link in where
+# that is known: from GNU ld's maps only.
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/sbom.cmake)
+set(CPACK_EXTREMES_READELF ${CMAKE_READELF})
 if(NOT (CMAKE_SYSTEM_NAME STREQUAL "Linux" OR MINGW) OR NOT EXTREMES_BUILD_PROGRAM)
     return()
 endif()

@@ -215,14 +215,13 @@ foreach(package IN LISTS packages)
 
 Contained in: ${in}
 Licence: ${${kind}_licence}
+Debian package: ${package} ${version}, whose files that were linked in are
+    listed below
+Corresponding source: Debian's source package ${source} ${source_version},
+    `apt-get source ${source}=${source_version}` or
+    https://snapshot.debian.org/package/${source}/${source_version}/
 
 These contain ${${kind}_says}.
-
-They contain it as Debian's package ${package} ${version} built it, whose
-files that were linked in are listed below. Its corresponding source is
-Debian's source package ${source} ${source_version}:
-`apt-get source ${source}=${source_version}`, or
-https://snapshot.debian.org/package/${source}/${source_version}/.
 ")
     if(kind STREQUAL "glibc")
         string(APPEND text "

@@ -1,0 +1,48 @@
+# SPDX-License-Identifier: MIT
+# Run by cpack once it has made the packages: writes each one's bill of
+# materials beside it (cmake/cpack/bill_of_materials.cmake), of the files
+# that CPack installed for it.
+include(${CMAKE_CURRENT_LIST_DIR}/bill_of_materials.cmake)
+
+set(staged ${CPACK_TEMPORARY_DIRECTORY})
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    set(roots "")
+    set(extra "")
+    get_filename_component(name ${package} NAME)
+    if(package MATCHES "\\.(tar\\.gz|zip)$")
+        # Below the archive's top folder.
+        get_filename_component(top ${staged} NAME)
+        set(roots "${staged}|${top}")
+    elseif(package MATCHES "\\.deb$")
+        # The component's folder holds the package's tree beside its
+        # control files.
+        foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+            string(TOUPPER ${component} upper)
+            if(name MATCHES "^${CPACK_DEBIAN_${upper}_PACKAGE_NAME}_")
+                file(GLOB folders LIST_DIRECTORIES true RELATIVE ${staged}/${component}
+                    ${staged}/${component}/*)
+                foreach(folder IN LISTS folders)
+                    if(IS_DIRECTORY ${staged}/${component}/${folder})
+                        list(APPEND roots "${staged}/${component}/${folder}|${folder}")
+                    endif()
+                endforeach()
+            endif()
+        endforeach()
+    elseif(package MATCHES "\\.exe$")
+        # Each component's files, by their paths in the install folder, and
+        # the tool that the installer runs.
+        file(GLOB components LIST_DIRECTORIES true ${staged}/*)
+        foreach(component IN LISTS components)
+            if(IS_DIRECTORY ${component})
+                list(APPEND roots "${component}|")
+            endif()
+        endforeach()
+        if(CPACK_EXTREMES_PATH_ENTRY)
+            get_filename_component(tool ${CPACK_EXTREMES_PATH_ENTRY} NAME)
+            set(extra "${CPACK_EXTREMES_PATH_ENTRY}|$PLUGINSDIR/${tool}")
+        endif()
+    else()
+        continue()
+    endif()
+    extremes_write_bill_of_materials(${package} ${CPACK_PACKAGE_DIRECTORY}/${name}.cdx.json ROOTS ${roots} EXTRA ${extra})
+endforeach()
