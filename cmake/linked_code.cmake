@@ -23,6 +23,7 @@ file(MAKE_DIRECTORY ${EXTREMES_LINKED_DIR}/maps)
 # path in the packages, and cover it with NOTICES.
 set(linked_inputs "")
 set(linked_targets "")
+set(EXTREMES_NOTICES_MAPS "")
 function(extremes_record_link target shipped_as)
     cmake_parse_arguments(PARSE_ARGV 2 link "NOTICES" "" "")
     set(map ${EXTREMES_LINKED_DIR}/maps/${target}.map)
@@ -34,6 +35,9 @@ set(link_shipped_as_${target} [[${shipped_as}]])
 set(link_notices_${target} ${link_NOTICES})\n")
     set(linked_inputs "${linked_inputs}" PARENT_SCOPE)
     set(linked_targets ${linked_targets} ${target} PARENT_SCOPE)
+    if(link_NOTICES)
+        set(EXTREMES_NOTICES_MAPS ${EXTREMES_NOTICES_MAPS} ${map} PARENT_SCOPE)
+    endif()
 endfunction()
 
 # The archive's binaries carry the notices on Linux, where the Debian

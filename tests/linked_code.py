@@ -13,11 +13,14 @@ package holds with its SHA-256.
 
 NOTICES is the notices file; PACKAGE a .tar.gz, .zip or .deb package whose
 binaries the maps are of, or an installer, whose files are not read here.
+Without dpkg-query, says so and exits with 77, which the tests take as
+skipped.
 """
 
 import hashlib
 import json
 import re
+import shutil
 import subprocess
 import sys
 from pathlib import Path
@@ -100,6 +103,9 @@ def bill_problems(package, packages):
 def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("notices", "package"):
         sys.exit(__doc__)
+    if not shutil.which("dpkg-query"):
+        print("skipped: dpkg-query, which finds the package of each file linked in, is absent")
+        sys.exit(77)
     kind, target, maps = sys.argv[1], Path(sys.argv[2]), map(Path, sys.argv[3:])
     packages = owners(set().union(*map(linked_files, maps)))
     if kind == "notices":
