@@ -49,7 +49,7 @@ def debian_files(package):
 
 LICENCE = [r"share/doc/extremes/LICENSE"]
 # The notices of the code of others that the binaries link in.
-NOTICES = [r"share/doc/extremes/NOTICES", r"share/doc/extremes/common-licenses/[^/]+"]
+NOTICES = [r"share/doc/extremes/NOTICES"]
 HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
 # Debian's multiarch folder.
 _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")

@@ -59,12 +59,8 @@ foreach(binary IN LISTS binaries)
     file(COPY ${debug_dir}/${binary} DESTINATION ${stage}/${name}/bin
         FILE_PERMISSIONS ${permissions_0755})
 endforeach()
-file(COPY ${CPACK_RESOURCE_FILE_LICENSE} DESTINATION ${stage}/${name}/${doc}
-    FILE_PERMISSIONS ${permissions_0644})
-if(CPACK_EXTREMES_NOTICES)
-    file(COPY ${CPACK_EXTREMES_NOTICES}/ DESTINATION ${stage}/${name}/${doc}
-        FILE_PERMISSIONS ${permissions_0644} DIRECTORY_PERMISSIONS ${permissions_0755})
-endif()
+file(COPY ${CPACK_RESOURCE_FILE_LICENSE} ${CPACK_EXTREMES_NOTICES}
+    DESTINATION ${stage}/${name}/${doc} FILE_PERMISSIONS ${permissions_0644})
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${stage} ${stage}/${name}/*)
 list(APPEND entries ${name})
 list(SORT entries)

@@ -3,7 +3,7 @@
 # writes, in OUTPUT, what each took of others' code and from which Debian
 # package (linked_code.cmake), and the notices that those packages'
 # licences ask for (notices/NOTICES, with the licence texts that their
-# copyright files refer to in notices/common-licenses/).
+# copyright files refer to at its end).
 #
 #   cmake -DINPUTS=... -DOUTPUT=... -DBINARY_DIR=... -DPROJECT=... -DVERSION=...
 #         -DREADELF=... -P linked_code.cmake
@@ -24,8 +24,8 @@ set(glibc_sources "^(glibc|cross-toolchain-base)$")
 set(glibc_name glibc)
 set(glibc_licence LGPL-2.1-or-later)
 set(glibc_says "the GNU C Library, free software under the GNU Lesser General
-Public License, version 2.1 or later (common-licenses/LGPL-2.1 beside
-this file)")
+Public License, version 2.1 or later, whose text is at the end of this
+file")
 set(gcc_sources "^gcc-([0-9]+(-cross)?|mingw-w64)$")
 set(gcc_name gcc)
 set(gcc_licence "GPL-3.0-or-later WITH GCC-exception-3.1")
@@ -188,7 +188,8 @@ set(text "Notices of the code of others in ${PROJECT} ${VERSION}
 ${PROJECT} itself is under the MIT licence (LICENSE beside this file). Its
 binaries also contain code of others, linked in when they were built: each
 part is named below, with the Debian package that it came from, its
-source and its copyright file, as their licences ask of whoever ships it.
+source and its copyright file, as their licences ask of whoever ships it;
+then the texts of the licences that those copyright files refer to.
 ")
 set(referred "")
 set(none TRUE)
@@ -253,13 +254,19 @@ endforeach()
 if(none)
     string(APPEND text "\nNone: nothing of others' code is linked in.\n")
 endif()
-file(WRITE ${notices_dir}/NOTICES "${text}")
-list(REMOVE_DUPLICATES referred)
-list(SORT referred)
+# The licences' texts that the copyright files refer to, whole, each once
+# (GPL is a link to GPL-3, say).
+set(texts "")
 foreach(licence IN LISTS referred)
     if(EXISTS ${licence})
-        get_filename_component(name ${licence} NAME)
-        file(MAKE_DIRECTORY ${notices_dir}/common-licenses)
-        file(COPY_FILE ${licence} ${notices_dir}/common-licenses/${name})
+        file(REAL_PATH ${licence} licence)
+        list(APPEND texts ${licence})
     endif()
 endforeach()
+list(REMOVE_DUPLICATES texts)
+list(SORT texts)
+foreach(licence IN LISTS texts)
+    file(READ ${licence} licence_text)
+    string(APPEND text "\n== ${licence}\n\n${licence_text}")
+endforeach()
+file(WRITE ${notices_dir}/NOTICES "${text}")
