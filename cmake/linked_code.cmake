@@ -74,7 +74,7 @@ add_custom_command(
         -DPROJECT=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION} -DREADELF=${CMAKE_READELF}
         -P ${script}
     DEPENDS ${linked_targets} ${script}
-        ${PROJECT_SOURCE_DIR}/cmake/scripts/debian_package_versions.cmake
+        ${PROJECT_SOURCE_DIR}/cmake/cpack/toolchain_versions.cmake
         ${EXTREMES_LINKED_DIR}/inputs.cmake
     VERBATIM)
 add_custom_target(extremes_linked_code ALL

@@ -62,7 +62,7 @@ def owners(files):
 
 def notices_problems(notices, packages):
     for package, (version, path) in sorted(packages.items()):
-        if f"Debian package: {package} {version}," not in notices:
+        if f"Debian package: {package} {version}\n" not in notices:
             yield f"the notices do not name {package} {version}, of which {path} was linked in"
 
 

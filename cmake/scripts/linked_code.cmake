@@ -11,7 +11,8 @@
 # INPUTS names, for each binary, its map, its file and its path as shipped
 # (cmake/linked_code.cmake).
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/debian_package_versions.cmake)
+# The package and version of each file, as the build record finds them.
+include(${CMAKE_CURRENT_LIST_DIR}/../cpack/toolchain_versions.cmake)
 include(${INPUTS})
 
 # Each kind of code that a link may take in, by the Debian source package
@@ -88,37 +89,34 @@ foreach(target IN LISTS link_targets)
     list(APPEND all_files ${files_${target}})
 endforeach()
 list(REMOVE_DUPLICATES all_files)
-extremes_debian_packages(debian ${all_files})
-# Where dpkg names none, the path with its links resolved may be its.
-set(unowned "")
+extremes_debian_packages(owners ${all_files})
+find_program(dpkg_query dpkg-query)
 foreach(file IN LISTS all_files)
-    if(NOT debian_PACKAGE_OF_${file})
-        file(REAL_PATH ${file} real)
-        list(APPEND unowned ${real})
-        set(real_of_${file} ${real})
+    list(POP_FRONT owners_PACKAGES qualified)
+    list(POP_FRONT owners_VERSIONS version)
+    if(qualified STREQUAL "unknown")
+        if(dpkg_query)
+            message(FATAL_ERROR "${file}, linked in, is in no Debian package: "
+                "its licence and notices are unknown")
+        endif()
+        message(WARNING "no dpkg-query: the notices cannot name where ${file}, linked in, came from")
+        continue()
+    endif()
+    # The package without its architecture, as its folder in /usr/share/doc
+    # names it; its architecture and its source package.
+    string(REGEX REPLACE ":.*" "" package ${qualified})
+    set(debian_PACKAGE_OF_${file} ${package})
+    if(NOT DEFINED debian_${package}_VERSION)
+        set(debian_${package}_VERSION ${version})
+        execute_process(COMMAND ${dpkg_query} --show
+                "--showformat=\${Architecture}\n\${source:Package}\n\${source:Version}" -- ${qualified}
+            OUTPUT_VARIABLE fields COMMAND_ERROR_IS_FATAL ANY)
+        string(REPLACE "\n" ";" fields "${fields}")
+        list(POP_FRONT fields debian_${package}_ARCHITECTURE debian_${package}_SOURCE
+            debian_${package}_SOURCE_VERSION)
+        set(debian_${package}_COPYRIGHT /usr/share/doc/${package}/copyright)
     endif()
 endforeach()
-if(unowned)
-    extremes_debian_packages(resolved ${unowned})
-    foreach(file IN LISTS all_files)
-        if(DEFINED real_of_${file})
-            set(package ${resolved_PACKAGE_OF_${real_of_${file}}})
-            if(NOT package)
-                find_program(dpkg_query dpkg-query)
-                if(dpkg_query)
-                    message(FATAL_ERROR "${file}, linked in, is in no Debian package: "
-                        "its licence and notices are unknown")
-                endif()
-                message(WARNING "no dpkg: the notices cannot name where ${file}, linked in, came from")
-                continue()
-            endif()
-            set(debian_PACKAGE_OF_${file} ${package})
-            foreach(field IN ITEMS VERSION ARCHITECTURE SOURCE SOURCE_VERSION COPYRIGHT)
-                set(debian_${package}_${field} ${resolved_${package}_${field}})
-            endforeach()
-        endif()
-    endforeach()
-endif()
 
 # Each package's kind, and what each target took from which package.
 set(packages "")
@@ -216,8 +214,8 @@ foreach(package IN LISTS packages)
 
 Contained in: ${in}
 Licence: ${${kind}_licence}
-Debian package: ${package} ${version}, whose files that were linked in are
-    listed below
+Debian package: ${package} ${version}
+    (its files that were linked in are listed below)
 Corresponding source: Debian's source package ${source} ${source_version},
     `apt-get source ${source}=${source_version}` or
     https://snapshot.debian.org/package/${source}/${source_version}/
