@@ -55,9 +55,11 @@ endfunction()
 
 # Writes BOM, the bill of materials of the package PACKAGE, whose files are
 # each folder ROOT's, below the path PREFIX/ in the package ("" for none),
-# as ROOT|PREFIX pairs; EXTRA adds files by FILE|PATH pairs.
+# as ROOT|PREFIX pairs; EXTRA adds files by FILE|PATH pairs, and CARRIES
+# the Debian packages whose code the package itself carries, by the
+# variables linked_<package>_* of cmake/scripts/linked_code.cmake.
 function(extremes_write_bill_of_materials package bom)
-    cmake_parse_arguments(PARSE_ARGV 2 bom "" "" "ROOTS;EXTRA")
+    cmake_parse_arguments(PARSE_ARGV 2 bom "" "" "ROOTS;EXTRA;CARRIES")
     set(shipped "")
     foreach(pair IN LISTS bom_ROOTS)
         string(REPLACE "|" ";" pair "${pair}")
@@ -96,7 +98,13 @@ function(extremes_write_bill_of_materials package bom)
     set(components "")
     set(dependencies "")
     set(project_depends "")
-    set(used_packages "")
+    set(used_packages ${bom_CARRIES})
+    foreach(linked IN LISTS bom_CARRIES)
+        purl_escape("${linked_${linked}_version}" purl_version)
+        set(purl_${linked}
+            "pkg:deb/debian/${linked}@${purl_version}?arch=${linked_${linked}_architecture}&upstream=${linked_${linked}_source}")
+        string(APPEND project_depends "\"${purl_${linked}}\", ")
+    endforeach()
     foreach(path IN LISTS shipped)
         set(file ${source_of_${path}})
         file(SHA256 ${file} sha256)
