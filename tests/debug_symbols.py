@@ -6,7 +6,8 @@ as on a system where all of them are installed, and without those packages
 none, so that the symbols come from them alone; for the Linux archive,
 whose program is linked statically, in the debug archive beside it, by the
 same build IDs, and without it none; or, for Windows, in the debug archive
-beside the zip, whose binaries are the zip's once stripped. Without gdb,
+beside the zip, whose binaries are the zip's once stripped (and the zip's
+without their signatures, where signed). Without gdb,
 says so and exits with 77, which the tests take as skipped.
 
     debug_symbols.py FOLDER
@@ -66,6 +67,27 @@ def missing_lines(said, functions):
             yield f"no line of {source} for {function} in its debug symbols"
 
 
+def signed(binary):
+    """Whether the PE file BINARY has an Authenticode signature: a certificate
+    table, the fifth of the PE32+ optional header's data directories."""
+    header = int.from_bytes(binary[0x3C:0x40], "little") + 24
+    entry = header + 112 + 4 * 8
+    return int.from_bytes(binary[entry + 4:entry + 8], "little") != 0
+
+
+def without_signature(binary, temporary):
+    """BINARY as it was before it was signed, where it is."""
+    if not signed(binary):
+        return binary
+    folder = Path(temporary)
+    (folder / "signed").write_bytes(binary)
+    # osslsigncode overwrites nothing.
+    (folder / "unsigned").unlink(missing_ok=True)
+    subprocess.run(["osslsigncode", "remove-signature", "-in", str(folder / "signed"),
+                    "-out", str(folder / "unsigned")], check=True, stdout=subprocess.DEVNULL)
+    return (folder / "unsigned").read_bytes()
+
+
 def windows_problems(shipped, strip):
     debug = shipped.with_name(shipped.stem + "-debug.zip")
     with tempfile.TemporaryDirectory() as temporary, zipfile.ZipFile(shipped) as packed, \
@@ -81,7 +103,7 @@ def windows_problems(shipped, strip):
             # Stripped as the build strips it, with the link's time 0.
             subprocess.run([strip, str(unstripped)], check=True,
                            env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
-            if unstripped.read_bytes() != packed.read(name):
+            if unstripped.read_bytes() != without_signature(packed.read(name), temporary):
                 yield f"{debug.name}: {path}, once stripped, is not the {path} of {shipped.name}"
 
 
