@@ -4,10 +4,11 @@
 with a certificate: of each program and DLL in the zip, of the installer, of
 the PATH tool that the installer holds, and of the uninstaller as the
 installer writes it, installed here under wine in a prefix of the check's
-own. Each must verify against CERT alone, as osslsigncode verifies it.
+own. Each must verify against CERT alone, as osslsigncode verifies it, and
+with --time-stamps carry a time stamp that verifies against TSA_CERT.
 Without osslsigncode, says so and exits with 77.
 
-    authenticode.py CERT FOLDER [WINE]
+    authenticode.py [--time-stamps TSA_CERT] CERT FOLDER [WINE]
 
 FOLDER is where cpack made the packages, its staging folder inside.
 """
@@ -20,16 +21,21 @@ import sys
 import tempfile
 import zipfile
 from pathlib import Path
+from typing import NamedTuple, Optional
 
 
 def verify(cert, binary, name):
     """What is wrong with BINARY's signature, if anything."""
-    result = subprocess.run(["osslsigncode", "verify", "-CAfile", str(cert), "-in", str(binary)],
-                            capture_output=True, text=True)
+    command = ["osslsigncode", "verify", "-CAfile", str(cert.signer), "-in", str(binary)]
+    if cert.stamper:
+        command[2:2] = ["-TSA-CAfile", str(cert.stamper)]
+    result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0 or "Succeeded" not in result.stdout:
         yield f"{name}: no signature that verifies: {(result.stdout + result.stderr).strip()}"
+    elif cert.stamper and "Timestamp Server Signature verification: ok" not in result.stdout:
+        yield f"{name}: no time stamp that verifies: {result.stdout.strip()}"
     else:
-        print(f"{name}: signed, the signature verified")
+        print(f"{name}: signed{', time-stamped' if cert.stamper else ''}, verified")
 
 
 def installed_uninstaller(cert, installer, wine, temporary):
@@ -76,14 +82,23 @@ def problems(cert, folder, wine):
             print(f"the installed uninstaller not checked: no {wine}")
 
 
+class Certificates(NamedTuple):
+    signer: Path
+    stamper: Optional[Path]  # the time-stamp authority's, where stamps are due
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
+    arguments = sys.argv[1:]
+    stamper = None
+    if arguments[:1] == ["--time-stamps"] and len(arguments) > 1:
+        stamper, arguments = Path(arguments[1]), arguments[2:]
+    if len(arguments) not in (2, 3):
         sys.exit(__doc__)
     if not shutil.which("osslsigncode"):
         print("skipped: osslsigncode, which verifies the signatures, is not installed")
         sys.exit(77)
-    cert, folder = Path(sys.argv[1]), Path(sys.argv[2])
-    wine = sys.argv[3] if len(sys.argv) == 4 else "wine"
+    cert, folder = Certificates(Path(arguments[0]), stamper), Path(arguments[1])
+    wine = arguments[2] if len(arguments) == 3 else "wine"
     found = list(problems(cert, folder, wine))
     for problem in found:
         print(problem)
