@@ -64,5 +64,10 @@ include(cmake/reproducible.cmake)
 if(WIN32)
     include(cmake/windows/installer.cmake)
 endif()
+# The notices and bills of materials of what the binaries link in.
+include(cmake/linked_code.cmake)
+if(WIN32)
+    include(cmake/authenticode.cmake)
+endif()
 
 include(CPack)
