@@ -64,7 +64,8 @@ SILENT = "/S"
 CURRENT_USER = "/CurrentUser"
 FOLDER_OPTION = "/D="
 
-DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE", "uninstall.exe"})
+DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE",
+                           r"share\doc\extremes\NOTICES", "uninstall.exe"})
 DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"bin\extremes.dll", r"include\extremes.h", r"include\extremes.hpp",
     r"lib\libextremes.a", r"lib\libextremes.dll.a", r"lib\extremes.lib",
