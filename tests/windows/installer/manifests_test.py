@@ -8,7 +8,8 @@ manifest and the Scoop manifest.
 
     manifests_test.py DOCUMENT VERSION VENDOR DESCRIPTION ZIP
 
-ZIP is the zip that the Scoop manifest installs. Exits with 77, skipped,
+VERSION is the packages' version, as their names give it; ZIP the zip that
+the Scoop manifest installs. Exits with 77, skipped,
 where Python has no yaml module (Debian's python3-yaml).
 """
 
