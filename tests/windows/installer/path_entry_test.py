@@ -11,11 +11,10 @@ TOOLS is the folder of registry_value.exe.
 """
 
 import argparse
-import os
 import shutil
-import subprocess
 import sys
-from pathlib import Path
+
+from wine import Failure, Prefix, add_arguments
 
 MACHINE = r"SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 USER = "Environment"
@@ -112,32 +111,11 @@ USAGE_ROWS = [
 ]
 
 
-class Failure(Exception):
-    pass
-
-
-class Wine:
-    def __init__(self, folder, wine, wineserver, tools):
-        self.wine = wine
-        self.wineserver = wineserver
-        self.tools = tools
-        self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
-                                WINEDLLOVERRIDES="mscoree,mshtml=")
-
-    def run(self, *command):
-        return subprocess.run([self.wine, *command], env=self.environment, capture_output=True)
-
+class Wine(Prefix):
     def value(self, scope):
         """The Path value of the scope as (type, string), or None."""
-        root, key = ROOTS[scope]
-        result = self.run(str(self.tools / "registry_value.exe"), root, key, "Path")
-        output = result.stdout.decode().strip()
-        if result.returncode != 0:
-            raise Failure(f"registry_value: {result.stderr!r}")
-        if output == "absent":
-            return None
-        kind, data = output.split(" ")
-        return int(kind), bytes.fromhex("" if data == "-" else data).decode("utf-16-le")
+        value = self.registry_value(*ROOTS[scope], "Path")
+        return value and (value[0], value[1].decode("utf-16-le"))
 
     def set_value(self, scope, value):
         root, key = ROOTS[scope]
@@ -145,11 +123,7 @@ class Wine:
             self.run("reg", "delete", rf"{root}\{key}", "/v", "Path", "/f")
             return
         kind, string = value
-        data = string.encode("utf-16-le").hex() or "-"
-        result = self.run(str(self.tools / "registry_value.exe"), root, key, "Path", str(kind),
-                          data)
-        if result.returncode != 0:
-            raise Failure(f"registry_value: {result.stderr!r}")
+        self.set_registry_value(root, key, "Path", kind, string.encode("utf-16-le"))
 
     def forget(self):
         for root in ("HKLM", "HKCU"):
@@ -176,22 +150,12 @@ def run_row(wine, path_entry, scope, start, steps, end):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("path_entry")
-    parser.add_argument("tools", type=Path)
-    parser.add_argument("prefix", type=Path)
-    parser.add_argument("wine", nargs="?", default="wine")
-    parser.add_argument("wineserver", nargs="?", default="wineserver")
+    add_arguments(parser)
     options = parser.parse_args()
-    shutil.rmtree(options.prefix, ignore_errors=True)
-    options.prefix.mkdir(parents=True)
-    wine = Wine(options.prefix, options.wine, options.wineserver, options.tools.resolve())
+    wine = Wine.anew(options)
     failures = []
     try:
-        # One server for all the rows, kept up between their commands; it
-        # and the prefix's services, which the first command starts, get no
-        # pipe of ours, which they would outlive.
-        for command in ([options.wineserver, "-p30"], [options.wine, "cmd", "/c", "exit"]):
-            subprocess.run(command, env=wine.environment, check=True, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wine.start_server()
         for description, scope, start, steps, end in ROWS:
             try:
                 run_row(wine, options.path_entry, scope, start, steps, end)
@@ -207,7 +171,7 @@ def main():
             if wine.value("machine") != expand(REAL + "\0"):
                 failures.append(f"{description}: Path changed")
     finally:
-        subprocess.run([options.wineserver, "-k"], env=wine.environment)
+        wine.stop()
     if failures:
         sys.exit("\n".join(failures))
     shutil.rmtree(options.prefix)

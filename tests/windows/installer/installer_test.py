@@ -18,12 +18,14 @@ the end when the case passes.
 import argparse
 import dataclasses
 import datetime
-import os
 import shutil
 import subprocess
 import sys
 from pathlib import Path, PureWindowsPath
 from typing import Callable
+
+import wine
+from wine import Failure, add_arguments
 
 MACHINE_ENVIRONMENT = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 USER_ENVIRONMENT = r"HKCU\Environment"
@@ -62,29 +64,12 @@ PROMPT = b"Enter three numbers: "
 ANSWER = "Enter three numbers: -7, 12\r\n"
 
 
-class Failure(Exception):
-    pass
-
-
-class Prefix:
-    def __init__(self, folder, wine, wineserver, tools):
-        self.folder = folder
-        self.wine = wine
-        self.wineserver = wineserver
-        self.tools = tools
-        # No Mono or Gecko to offer to install: nothing here needs them.
-        self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
-                                WINEDLLOVERRIDES="mscoree,mshtml=")
-
+class Prefix(wine.Prefix):
     def run(self, *command, status=0):
         """Runs a command under wine and gives its output; any other exit
-        status than the one expected fails with what it wrote."""
-        result = subprocess.run([self.wine, *command], env=self.environment, capture_output=True)
-        if status is not None and result.returncode != status:
-            raise Failure(f"{' '.join(command)}: exit status {result.returncode}, "
-                          f"not {status}; standard output {result.stdout!r}, "
-                          f"standard error {result.stderr!r}")
-        return result
+        status than the one expected (None for any) fails with what it
+        wrote."""
+        return super().run(*command, status=status)
 
     def start(self, *command, ready):
         """Starts a command under wine that runs until its standard input
@@ -95,12 +80,6 @@ class Prefix:
             process.kill()
             raise Failure(f"{' '.join(command)} did not start")
         return process
-
-    def settle(self):
-        """Waits until every program in the prefix has ended, the
-        uninstaller's copy of itself among them, and the registry is on
-        disk."""
-        subprocess.run([self.wineserver, "-w"], env=self.environment, check=True)
 
     def query(self, key, name=None):
         """The values of a registry key as {name: (type, text)}, or None
@@ -119,18 +98,11 @@ class Prefix:
     def value(self, key, name="Path"):
         """A registry value exactly, as (type, bytes), or None."""
         root, _, path = key.partition("\\")
-        output = self.run(str(self.tools / "registry_value.exe"), root, path, name)
-        text = output.stdout.decode().strip()
-        if text == "absent":
-            return None
-        kind, data = text.split(" ")
-        return int(kind), bytes.fromhex("" if data == "-" else data)
+        return self.registry_value(root, path, name)
 
     def set_value(self, key, value, name="Path"):
         root, _, path = key.partition("\\")
-        kind, data = value
-        self.run(str(self.tools / "registry_value.exe"), root, path, name, str(kind),
-                 data.hex() or "-")
+        self.set_registry_value(root, path, name, *value)
 
     def unix(self, windows_path):
         path = PureWindowsPath(windows_path)
@@ -649,14 +621,9 @@ def main():
     parser.add_argument("version")
     parser.add_argument("newer", type=Path)
     parser.add_argument("newer_version")
-    parser.add_argument("tools", type=Path)
-    parser.add_argument("prefix", type=Path)
-    parser.add_argument("wine", nargs="?", default="wine")
-    parser.add_argument("wineserver", nargs="?", default="wineserver")
+    add_arguments(parser)
     options = parser.parse_args()
-    shutil.rmtree(options.prefix, ignore_errors=True)
-    options.prefix.mkdir(parents=True)
-    prefix = Prefix(options.prefix, options.wine, options.wineserver, options.tools.resolve())
+    prefix = Prefix.anew(options)
     try:
         prefix.run("cmd", "/c", "exit")
         # The new prefix is made by programs that may outlast the first
@@ -667,7 +634,7 @@ def main():
     except Failure as failure:
         sys.exit(f"{options.case}: {failure}")
     finally:
-        subprocess.run([options.wineserver, "-k"], env=prefix.environment)
+        prefix.stop()
     shutil.rmtree(options.prefix)
     print(f"{options.case}: passed")
 
