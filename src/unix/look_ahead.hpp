@@ -21,6 +21,9 @@ struct descriptors {
     // splice has been refused (a filter of the system's calls, say): what
     // is taken is read from the pipe itself.
     bool take_by_reading = false;
+    // The pipe has handed over input, and so has had a writer since it was
+    // opened: poll reports its hang-up.
+    bool input_seen = false;
 };
 
 // Opens the look-ahead; false where there is none to be had: the system has
@@ -32,7 +35,7 @@ void close(descriptors& own) noexcept;
 // Copies what pipe `fd` holds into `into` without consuming it, waiting for
 // input: the count, 0 at the end of input (no writer is left, or none has
 // ever opened a FIFO), -1 where the pipe cannot be peeked into after all.
-ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept;
+ssize_t peek(int fd, descriptors& own, std::span<char> into) noexcept;
 
 // Consumes into `into` the first characters of pipe `fd` that peek has
 // shown, at most its size, without waiting: the count, 0 where another

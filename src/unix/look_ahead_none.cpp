@@ -8,7 +8,7 @@ bool open(descriptors& /*own*/) noexcept { return false; }
 
 void close(descriptors& /*own*/) noexcept {}
 
-ssize_t peek(int /*fd*/, const descriptors& /*own*/, std::span<char> /*into*/) noexcept {
+ssize_t peek(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept {
     return -1;
 }
 

@@ -53,24 +53,24 @@ bool is_anonymous(int fd, const look_ahead::descriptors& own) noexcept {
 
 // Once tee has copied nothing, whether pipe `fd` has ended: no writer is
 // left. tee's nothing cannot tell: it is also what another reader leaves
-// that empties the pipe between tee's wait and its copy. poll can, for a
-// pipe that pipe() made: it reports a hang-up once no writer is left, and
-// waits while one is. A FIFO reports no hang-up to a reader that was opened
-// without waiting until a writer has opened it: where poll has nothing to
-// say of it, a tee that does not wait tells whether a writer is there.
-// 1 where the pipe has ended, 0 where it is to be looked at again, -1 on a
-// failure.
+// that empties the pipe between tee's wait and its copy. poll can: it
+// reports a hang-up once no writer is left, and waits while one is. But a
+// FIFO reports no hang-up to a reader that was opened without waiting until
+// a writer has opened it. So where the pipe is a FIFO that has handed over
+// no input yet and poll has nothing to say of it, a tee that does not wait
+// tells whether a writer is there. 1 where the pipe has ended, 0 where it is
+// to be looked at again, -1 on a failure.
 int ended(int fd, const look_ahead::descriptors& own) noexcept {
-    const bool anonymous = is_anonymous(fd, own);
+    const bool hang_up_told = own.input_seen || is_anonymous(fd, own);
     for (;;) {
-        const short ready = anonymous ? wait_for(fd, POLLIN) : ready_now(fd, POLLIN);
+        const short ready = hang_up_told ? wait_for(fd, POLLIN) : ready_now(fd, POLLIN);
         if ((ready & POLLIN) != 0) {
             return 0;
         }
         if ((ready & POLLHUP) != 0) {
             return 1;
         }
-        if (anonymous) {
+        if (hang_up_told) {
             return -1;
         }
         char none = 0;
@@ -129,7 +129,7 @@ void close(descriptors& own) noexcept {
     }
 }
 
-ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept {
+ssize_t peek(int fd, descriptors& own, std::span<char> into) noexcept {
     // The look-ahead is empty here: what the last tee copied into it was
     // read out at once. So tee copies what the pipe holds, up to the
     // buffer's size; a short tee only means that this is all there is for
@@ -137,6 +137,7 @@ ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept {
     for (;;) {
         const ssize_t got = tee_waiting(fd, own, into.size());
         if (got > 0) {
+            own.input_seen = true;
             return read_exactly(own.read, into.data(), static_cast<std::size_t>(got)) ? got : -1;
         }
         if (got < 0) {

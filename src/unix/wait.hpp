@@ -31,7 +31,7 @@ inline short ready_now(int fd, short events) noexcept {
 }
 
 // How often a call may say "would block" right after poll has said that
-// `fd` is ready, before until_done gives up: a filter of the system's calls
+// `fd` is ready (or has hung up), before until_done gives up: a filter of the system's calls
 // can refuse one that way for ever, which would otherwise spin. Another
 // reader that takes what poll saw does it now and then, never this often in
 // a row.
@@ -57,13 +57,10 @@ ssize_t until_done(int fd, short events, Call call, bool patient = true) noexcep
             (!patient && refused == refusals_tolerated)) {
             return -1;
         }
-        const short ready = wait_for(fd, events);
-        if (ready == 0) {
+        if (wait_for(fd, events) == 0) {
             return -1;
         }
-        if ((ready & events) != 0) {
-            ++refused;
-        }
+        ++refused;
     }
 }
 

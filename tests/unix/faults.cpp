@@ -20,7 +20,8 @@
 //   stolen          another reader takes what was peeked before it is taken;
 //                   of a message peeked at in parts, it takes the message
 //                   when the program next asks for the socket's peek offset
-//   overtaken       before the first take, another reader takes the first
+//   overtaken       before the first take (or read of standard input, the
+//                   take where splice is refused), another reader takes the first
 //                   character that was peeked, and the writer writes more:
 //                   the take finds the stream shifted by one character
 //   emptied         another reader empties the pipe as the program looks
@@ -197,6 +198,9 @@ ssize_t read(int fd, void* into, std::size_t size) {
     if (active(fault::take_fails) && fd == STDIN_FILENO) {
         errno = EIO;
         return -1;
+    }
+    if (fd == STDIN_FILENO) {
+        overtake_once(fd, size);
     }
     return real_read(fd, into, limited(size));
 }
