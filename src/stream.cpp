@@ -39,7 +39,8 @@ input_source::input_source(native_handle stream) noexcept
 bool input_source::take(std::size_t count) noexcept {
     std::string_view shown{buffer_.data(), count};
     while (!shown.empty()) {
-        const std::ptrdiff_t got = stream_.take(scratch_.first(std::min(shown.size(), scratch_.size())));
+        const std::ptrdiff_t got =
+            stream_.take(scratch_.first(std::min(shown.size(), scratch_.size())));
         if (got < 0) {
             return false;
         }

@@ -8,9 +8,7 @@ bool open(descriptors& /*own*/) noexcept { return false; }
 
 void close(descriptors& /*own*/) noexcept {}
 
-ssize_t peek(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept {
-    return -1;
-}
+ssize_t peek(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept { return -1; }
 
 ssize_t take(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept { return -1; }
 

@@ -12,7 +12,7 @@ from .harness import (FAULTS, PIECES, PIPES_PEEKED, PROMPT, WITHOUT_FAULTS, answ
 # Each row: the fault, the kinds of stream that each row of the harness's
 # PIECES is fed through under it, and whether a pipe's rest is kept for the
 # next reader (a socket's always is). Each row is a test of its own,
-# test_pieces_with_fault_<fault>.
+# test_pieces_with_fault_<fault> (faults combined with "_and_").
 PIECES_WITH_FAULTS = [
     # a signal interrupts every wait
     ("interrupted", ("pipe", "non-blocking pipe", "socket"), True),
@@ -24,8 +24,9 @@ PIECES_WITH_FAULTS = [
     ("emptied", ("pipe", "non-blocking pipe"), True),
     # tee is missing
     ("no_tee", ("pipe", "non-blocking pipe"), False),
-    # tee says "nothing yet" for ever: given up on, the pipe read as it comes
-    ("busy_tee", ("pipe", "non-blocking pipe"), False),
+    # tee says "nothing yet" for ever: soon given up on (the calls are
+    # counted), the pipe read as it comes
+    ("busy_tee,counted", ("pipe", "non-blocking pipe"), False),
     # splice is refused: what was peeked is read
     ("no_splice", ("pipe", "non-blocking pipe"), True),
     # no peek offset, as TCP had none before Linux 6.10: peeked all the same
@@ -63,12 +64,10 @@ class Faults(unittest.TestCase):
         # "2" ends it.
         rows = [("stolen", ["1, 2, ", "3 rest\n"], "1, 3", b"rest\n"),
                 ("overtaken", ["1, 2", ", 3 rest\n"], "1, 2", b"3 rest\n")]
-        splice = [("pipe", "overtaken,no_splice")] if PIPES_PEEKED else []
         for fault, pieces, line, rest in rows:
-            kinds = [(kind, fault) for kind in ("pipe", "socket", "tcp socket")
-                     if kind != "pipe" or PIPES_PEEKED]
-            if fault == "overtaken":
-                kinds += splice
+            # and where splice is refused, and what was peeked is read
+            kinds = [("pipe", fault), ("pipe", fault + ",no_splice")] if PIPES_PEEKED else []
+            kinds += [("socket", fault), ("tcp socket", fault)]
             for kind, faults in kinds:
                 with self.subTest(kind=kind, faults=faults):
                     self.assertEqual(feed(kind, pieces, PROMPT + result(line),
@@ -94,8 +93,8 @@ class Faults(unittest.TestCase):
         # the writer is silent, the program waits without spinning (the
         # calls are counted) and answers while it is still there.
         rows = [("pipe", "emptied"), ("non-blocking pipe", "emptied"),
-                ("non-blocking pipe", "no_tee"), ("fifo", None), ("non-blocking fifo", None),
-                ("non-blocking pipe", "no_splice")]
+                ("non-blocking pipe", "no_tee"), ("non-blocking pipe", "no_splice"),
+                ("fifo", "emptied_once"), ("non-blocking fifo", "emptied_once")]
         for kind, fault in rows:
             faults = "counted" + (f",{fault}" if fault else "")
             self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
@@ -129,4 +128,5 @@ def pieces_with_fault(fault, kinds, pipes_peeked):
 
 
 for row in PIECES_WITH_FAULTS:
-    setattr(Faults, f"test_pieces_with_fault_{row[0]}", pieces_with_fault(*row))
+    setattr(Faults, f"test_pieces_with_fault_{row[0].replace(',', '_and_')}",
+            pieces_with_fault(*row))

@@ -17,26 +17,28 @@
 //   take_ends       what was peeked cannot be taken: the stream is at its end
 //   take_fails      the same, with an I/O error, which reading standard
 //                   input meets too
-//   stolen          another reader takes what was peeked before it is taken;
+//   stolen          another reader takes what was peeked before it is taken
+//                   (before the first splice, refused or not, or recv);
 //                   of a message peeked at in parts, it takes the message
 //                   when the program next asks for the socket's peek offset
-//   overtaken       before the first take (or read of standard input, the
-//                   take where splice is refused), another reader takes the first
+//   overtaken       before the first take (splice, refused or not, or recv),
+//                   another reader takes the first
 //                   character that was peeked, and the writer writes more:
 //                   the take finds the stream shifted by one character
 //   emptied         another reader empties the pipe as the program looks
 //                   into it: the first tee finds nothing, and so does the
 //                   first tee that does not wait
+//   emptied_once    the same, for the first tee alone
 //   counted         the calls that read, peek or take on standard input are
 //                   counted, and the process is stopped at the 1,000th: a
 //                   loop that does not wait is caught by what it does, not
 //                   by the time that it takes
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <algorithm>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -61,6 +63,7 @@ enum class fault : unsigned {
     stolen,
     overtaken,
     emptied,
+    emptied_once,
     counted,
 };
 
@@ -68,17 +71,12 @@ constexpr struct {
     std::string_view name;
     fault kind;
 } known_faults[] = {
-    {"no_tee", fault::no_tee},
-    {"busy_tee", fault::busy_tee},
-    {"no_splice", fault::no_splice},
-    {"no_peek_offset", fault::no_peek_offset},
-    {"interrupted", fault::interrupted},
-    {"one_byte", fault::one_byte},
-    {"take_ends", fault::take_ends},
-    {"take_fails", fault::take_fails},
-    {"stolen", fault::stolen},
-    {"overtaken", fault::overtaken},
-    {"emptied", fault::emptied},
+    {"no_tee", fault::no_tee},           {"busy_tee", fault::busy_tee},
+    {"no_splice", fault::no_splice},     {"no_peek_offset", fault::no_peek_offset},
+    {"interrupted", fault::interrupted}, {"one_byte", fault::one_byte},
+    {"take_ends", fault::take_ends},     {"take_fails", fault::take_fails},
+    {"stolen", fault::stolen},           {"overtaken", fault::overtaken},
+    {"emptied", fault::emptied},         {"emptied_once", fault::emptied_once},
     {"counted", fault::counted},
 };
 
@@ -199,9 +197,6 @@ ssize_t read(int fd, void* into, std::size_t size) {
         errno = EIO;
         return -1;
     }
-    if (fd == STDIN_FILENO) {
-        overtake_once(fd, size);
-    }
     return real_read(fd, into, limited(size));
 }
 
@@ -229,8 +224,8 @@ ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
         errno = EAGAIN;
         return -1;
     }
-    if (active(fault::emptied)) {
-        static bool emptied[2] = {false, false};
+    if (active(fault::emptied) || active(fault::emptied_once)) {
+        static bool emptied[2] = {false, active(fault::emptied_once)};
         bool& once = emptied[(flags & SPLICE_F_NONBLOCK) != 0 ? 1 : 0];
         if (!once) {
             once = true;
@@ -247,12 +242,12 @@ ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::si
     if (take_fault()) {
         return failed_take();
     }
+    steal_once(from, size);
+    overtake_once(from, size);
     if (active(fault::no_splice)) {
         errno = EPERM;
         return -1;
     }
-    steal_once(from, size);
-    overtake_once(from, size);
     return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
         from, from_offset, to, to_offset, limited(size), flags);
 }

@@ -31,10 +31,10 @@ namespace {
 // One turn of what the stream does when it is next looked at or read.
 struct step {
     enum class kind : unsigned char {
-        text,     // characters that are there
-        nothing,  // an empty pipe: a PIPE_NOWAIT one says "no data"
-        failure,  // every call from then on fails with `error`
-        stolen,   // characters that another reader takes once they are peeked at
+        text,       // characters that are there
+        nothing,    // an empty pipe: a PIPE_NOWAIT one says "no data"
+        failure,    // every call from then on fails with `error`
+        stolen,     // characters that another reader takes once they are peeked at
         untakable,  // characters that can be peeked at, but not read: a read fails
     };
     kind what = kind::text;
@@ -82,7 +82,7 @@ struct fake_stream {
     int read_calls = 0;  // of each kind, looks included
     int reads = 0;       // ReadFile's alone
     int write_calls = 0;
-    int pauses = 0;  // Sleep, or select on a socket
+    int pauses = 0;     // Sleep, or select on a socket
     bool room = false;  // select has said that a full socket has room
     int winsock_loaded = 0;
 
@@ -507,7 +507,8 @@ const reading_as_it_comes readings_as_they_come[] = {
      "the reading is gone",
      unpeekable_pipe({text("1, 2, 3 rest\n")}), 8, "rest\n"},
     {"so up to the 65,536th character",
-     unpeekable_pipe({text(blanks(input_buffer_size - 8) + "1, 2, 3 rest")}), input_buffer_size, "rest"},
+     unpeekable_pipe({text(blanks(input_buffer_size - 8) + "1, 2, 3 rest")}), input_buffer_size,
+     "rest"},
     {"and then a block a call: what follows the last block is kept",
      unpeekable_pipe({text(blanks(70000) + "1, 2, 3 rest"), text("next")}), input_buffer_size + 1,
      "next"},
@@ -548,14 +549,29 @@ constexpr std::string_view prompt = "Enter three numbers: ";
 const writing writings[] = {
     {"a PIPE_NOWAIT pipe whose reader has gone", true, false, {{0, ERROR_NO_DATA}}, "", 1, 0},
     {"a pipe whose reader has gone", false, false, {{0, ERROR_BROKEN_PIPE}}, "", 1, 0},
-    {"a full PIPE_NOWAIT pipe is written again after a pause", true, false, {{0}, {0}, {0}},
-     prompt, 4, 3},
+    {"a full PIPE_NOWAIT pipe is written again after a pause",
+     true,
+     false,
+     {{0}, {0}, {0}},
+     prompt,
+     4,
+     3},
     {"a pipe that takes nothing without waiting is given up", false, false, {{0}}, "", 1, 0},
     {"short writes", false, false, {{3}, {5}}, prompt, 3, 0},
-    {"a full non-blocking socket is waited on for room, not spun", true, true,
-     {{0, wsa_would_block_error}, {5}, {0, wsa_would_block_error}}, prompt, 4, 2},
-    {"a failed wait for room ends the writing where Winsock is not there", true, false,
-     {{0, wsa_would_block_error}}, "", 1, 0},
+    {"a full non-blocking socket is waited on for room, not spun",
+     true,
+     true,
+     {{0, wsa_would_block_error}, {5}, {0, wsa_would_block_error}},
+     prompt,
+     4,
+     2},
+    {"a failed wait for room ends the writing where Winsock is not there",
+     true,
+     false,
+     {{0, wsa_would_block_error}},
+     "",
+     1,
+     0},
 };
 
 TEST(WindowsStreams, WritesAllOrGivesUp) {
