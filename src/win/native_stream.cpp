@@ -87,6 +87,10 @@ SOCKET socket_of(HANDLE handle) noexcept { return reinterpret_cast<SOCKET>(handl
 // output: one with an address, as every connected socket has. (Wine neither
 // gives the type of a socket that the process inherited nor refuses
 // FIONREAD on a pipe.)
+//
+// Any socket is peeked and then consumed as a byte stream is: a datagram is
+// consumed whole by a read of any part of it, as a message socket is read
+// elsewhere, and a UDP datagram fits in the buffer.
 bool load(winsock_library& winsock, HANDLE handle) noexcept {
     const HMODULE module = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr) {
