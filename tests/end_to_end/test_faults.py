@@ -120,6 +120,17 @@ class Faults(unittest.TestCase):
                                      answered(line) + (following,))
 
 
+    def test_a_long_message_taken_just_before_it_is_consumed(self):
+        # Read whole through the program's own peek offset, the first
+        # message is taken by another reader as the program consumes it: the
+        # program consumes nothing in its place, and waits for the next.
+        pieces = [" " * 70000 + "1, 2, ", "3 rest", "next"]
+        skip_long_messages_under_qemu(self, [piece.encode() for piece in pieces])
+        self.assertEqual(feed("message socket", pieces, PROMPT + result("1, 3"),
+                              with_fault("taken_at_consume")),
+                         answered("1, 3") + (b"next",))
+
+
 def pieces_with_fault(fault, kinds, pipes_peeked):
     """The test of a row of PIECES_WITH_FAULTS."""
     def test(self):

@@ -21,6 +21,8 @@
 //                   (before the first splice, refused or not, or recv);
 //                   of a message peeked at in parts, it takes the message
 //                   when the program next asks for the socket's peek offset
+//   taken_at_consume  of a message read whole in parts, another reader takes
+//                   it just before the program consumes it
 //   overtaken       before the first take (splice, refused or not, or recv),
 //                   another reader takes the first
 //                   character that was peeked, and the writer writes more:
@@ -61,6 +63,7 @@ enum class fault : unsigned {
     take_ends,
     take_fails,
     stolen,
+    taken_at_consume,
     overtaken,
     emptied,
     emptied_once,
@@ -77,7 +80,7 @@ constexpr struct {
     {"take_ends", fault::take_ends},     {"take_fails", fault::take_fails},
     {"stolen", fault::stolen},           {"overtaken", fault::overtaken},
     {"emptied", fault::emptied},         {"emptied_once", fault::emptied_once},
-    {"counted", fault::counted},
+    {"counted", fault::counted},         {"taken_at_consume", fault::taken_at_consume},
 };
 
 // The faults named, one bit each.
@@ -209,6 +212,12 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     if ((flags & MSG_PEEK) == 0) {
         steal_once(fd, size);
         overtake_once(fd, size);
+        static bool taken = false;
+        if (active(fault::taken_at_consume) && size == 0 && !taken) {
+            static char message[1 << 17];
+            real_read(fd, message, sizeof message);
+            taken = true;
+        }
     }
     return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
 }
