@@ -119,7 +119,6 @@ class Faults(unittest.TestCase):
                     self.assertEqual(outcome(finished) + (stdin.recv(1 << 20),),
                                      answered(line) + (following,))
 
-
     def test_a_long_message_taken_just_before_it_is_consumed(self):
         # Read whole through the program's own peek offset, the first
         # message is taken by another reader as the program consumes it: the
