@@ -247,4 +247,7 @@ if(UNIX AND EXTREMES_PACKAGE)
     endif()
     extremes_install_tree(LIBDIR lib PKGCONFIG RELOCATABLE COMPONENT archive README
         PROGRAM ${archive_program})
+    # Their debug information, for the archive's -debug archive beside it.
+    extremes_install_debug_info(${archive_program} archive_dbgsym)
+    extremes_install_debug_info(extremes_shared archive_dbgsym)
 endif()

@@ -36,6 +36,11 @@ include(cmake/reproducible.cmake)
 if(WIN32)
     include(cmake/windows/installer.cmake)
 endif()
+# The notices and bills of materials of what the binaries link in.
+include(cmake/linked_code.cmake)
+if(WIN32)
+    include(cmake/authenticode.cmake)
+endif()
 
 include(CPack)
 # The name of every package but the Debian ones, less its suffix, as CPack

@@ -3,22 +3,31 @@
 """Checks that a debugger finds the debug symbols of the installed program
 and shared library: in their -dbgsym packages, by the binaries' build IDs,
 as on a system where all of them are installed, and without those packages
-none, so that the symbols come from them alone; or, for Windows, in the
-debug archive beside the zip, whose binaries are the zip's once stripped.
+none, so that the symbols come from them alone; for the Linux archive,
+whose program is linked statically, in the debug archive beside it, by the
+same build IDs, and without it none; or, for Windows, in the debug archive
+beside the zip, whose binaries are the zip's once stripped (and the zip's
+without their signatures, where signed). Without gdb,
+says so and exits with 77, which the tests take as skipped.
 
     debug_symbols.py FOLDER
     debug_symbols.py CPACK CPACK_CONFIG
+    debug_symbols.py --archive ARCHIVE
     debug_symbols.py --windows ZIP STRIP
 
 FOLDER holds the Debian packages, each -dbgsym package among them; or they
-are made for the check with CPACK from the build's CPACK_CONFIG. ZIP is the
-Windows zip, with its -debug.zip beside it; STRIP the toolchain's strip.
+are made for the check with CPACK from the build's CPACK_CONFIG, with the
+archive and its debug archive. ARCHIVE is
+the Linux .tar.gz, with its -debug.tar.gz beside it; ZIP the Windows zip,
+with its -debug.zip beside it; STRIP the toolchain's strip.
 """
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import zipfile
 from pathlib import Path
@@ -28,6 +37,7 @@ from pathlib import Path
 PROGRAM = [("main", "main.cpp"), ("maximum", "extremes.c")]
 LIBRARY = [("maximum", "extremes.c"), ("minimum", "extremes.c")]
 BINARIES = [("usr/bin/extremes", PROGRAM), ("usr/lib/**/libextremes.so.*.*.*", LIBRARY)]
+ARCHIVE_BINARIES = [("bin/extremes", PROGRAM), ("lib/libextremes.so.*.*.*", LIBRARY)]
 WINDOWS_BINARIES = [("bin/extremes.exe", PROGRAM), ("bin/extremes.dll", LIBRARY)]
 
 
@@ -57,6 +67,27 @@ def missing_lines(said, functions):
             yield f"no line of {source} for {function} in its debug symbols"
 
 
+def signed(binary):
+    """Whether the PE file BINARY has an Authenticode signature: a certificate
+    table, the fifth of the PE32+ optional header's data directories."""
+    header = int.from_bytes(binary[0x3C:0x40], "little") + 24
+    entry = header + 112 + 4 * 8
+    return int.from_bytes(binary[entry + 4:entry + 8], "little") != 0
+
+
+def without_signature(binary, temporary):
+    """BINARY as it was before it was signed, where it is."""
+    if not signed(binary):
+        return binary
+    folder = Path(temporary)
+    (folder / "signed").write_bytes(binary)
+    # osslsigncode overwrites nothing.
+    (folder / "unsigned").unlink(missing_ok=True)
+    subprocess.run(["osslsigncode", "remove-signature", "-in", str(folder / "signed"),
+                    "-out", str(folder / "unsigned")], check=True, stdout=subprocess.DEVNULL)
+    return (folder / "unsigned").read_bytes()
+
+
 def windows_problems(shipped, strip):
     debug = shipped.with_name(shipped.stem + "-debug.zip")
     with tempfile.TemporaryDirectory() as temporary, zipfile.ZipFile(shipped) as packed, \
@@ -72,8 +103,35 @@ def windows_problems(shipped, strip):
             # Stripped as the build strips it, with the link's time 0.
             subprocess.run([strip, str(unstripped)], check=True,
                            env=dict(os.environ, SOURCE_DATE_EPOCH="0"))
-            if unstripped.read_bytes() != packed.read(name):
+            if unstripped.read_bytes() != without_signature(packed.read(name), temporary):
                 yield f"{debug.name}: {path}, once stripped, is not the {path} of {shipped.name}"
+
+
+def archive_problems(shipped):
+    """The archive's binaries, as unpacked, with and without its debug archive."""
+    stem = shipped.name.removesuffix(".tar.gz")
+    debug = shipped.with_name(f"{stem}-debug.tar.gz")
+    with tempfile.TemporaryDirectory() as temporary:
+        for archive in (shipped, debug):
+            with tarfile.open(archive) as packed:
+                # Python's own filter for untrusted archives, where it has one.
+                safe = {"filter": "data"} if hasattr(tarfile, "data_filter") else {}
+                packed.extractall(temporary, **safe)
+        root = Path(temporary) / stem
+        with_symbols = Path(temporary) / f"{stem}-debug" / "lib/debug"
+        for pattern, functions in ARCHIVE_BINARIES:
+            found = sorted(root.glob(pattern))
+            if len(found) != 1:
+                yield f"{shipped.name}: {len(found)} files match {pattern}, not one"
+                continue
+            binary = found[0]
+            said = lines(binary, functions, with_symbols)
+            print(said, end="")
+            for problem in missing_lines(said, functions):
+                yield f"{debug.name}: {pattern}: {problem}"
+            said = lines(binary, functions, Path(temporary) / "nowhere")
+            if re.search(r"^Line \d+ of ", said, re.MULTILINE):
+                yield f"{shipped.name}: {pattern} has lines of its sources without {debug.name}"
 
 
 def problems(folder):
@@ -104,16 +162,24 @@ def problems(folder):
 
 def main():
     arguments = sys.argv[1:]
-    if len(arguments) == 3 and arguments[0] == "--windows":
+    if not shutil.which("gdb"):
+        print("skipped: gdb, which finds the debug symbols, is not installed")
+        sys.exit(77)
+    if len(arguments) == 2 and arguments[0] == "--archive":
+        found = list(archive_problems(Path(arguments[1])))
+    elif len(arguments) == 3 and arguments[0] == "--windows":
         found = list(windows_problems(Path(arguments[1]), arguments[2]))
     elif len(arguments) in (1, 2):
         with tempfile.TemporaryDirectory() as made:
             folder = Path(arguments[0])
             if len(arguments) == 2:
                 folder = Path(made)
-                subprocess.run([arguments[0], "-G", "DEB", "--config", arguments[1], "-B", made],
-                               stdout=subprocess.DEVNULL, check=True)
+                subprocess.run([arguments[0], "-G", "DEB;TGZ", "--config", arguments[1],
+                                "-B", made], stdout=subprocess.DEVNULL, check=True)
             found = list(problems(folder))
+            for archive in folder.glob("*.tar.gz"):
+                if not archive.name.endswith("-debug.tar.gz"):
+                    found += archive_problems(archive)
     else:
         sys.exit(__doc__)
     for problem in found:

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Checks that each package holds what it is for and nothing else: the Linux
 archive and the Windows zip everything that is installed, each Debian
-package its own part of it, each -dbgsym package and the Windows debug
-archive the debug information of the binaries. Also that folders are 0755,
+package its own part of it, each -dbgsym package and the debug archives
+the debug information of the binaries. Also that folders are 0755,
 files 0644 and programs 0755 whatever the umask they were built under, that
 whatever names the version says the header's, and that nothing in a package
 depends on the file system it was made on: its entries come sorted by
@@ -48,6 +48,8 @@ def debian_files(package):
 
 
 LICENCE = [r"share/doc/extremes/LICENSE"]
+# The notices of the code of others that the binaries link in.
+NOTICES = [r"share/doc/extremes/NOTICES"]
 HEADERS, CMAKE_PACKAGE, DEVELOPMENT, PROGRAM, RUNTIME = contents("lib/")
 # Debian's multiarch folder.
 _, _, DEBIAN_DEVELOPMENT, _, DEBIAN_RUNTIME = contents(r"lib/[^/]+-linux-gnu/")
@@ -59,10 +61,12 @@ DEBUG_FILE = r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]{38}\.debug"
 # whole paths below its top folder.
 VERSION = r"(\d+\.\d+\.\d+)"
 KINDS = [
+    (rf"extremes-{VERSION}-Linux(?:-[a-z0-9_]+)?-debug\.tar\.gz",
+     [DEBUG_FILE.removeprefix("usr/")]),
     (rf"extremes-{VERSION}-Linux(?:-\w+)?\.tar\.gz",
-     PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + [r"share/doc/extremes/README\.md"]),
+     PROGRAM + RUNTIME + DEVELOPMENT + LICENCE + NOTICES + [r"share/doc/extremes/README\.md"]),
     (rf"extremes-{VERSION}-win64\.zip",
-     HEADERS + CMAKE_PACKAGE + LICENCE + [
+     HEADERS + CMAKE_PACKAGE + LICENCE + NOTICES + [
          r"bin/extremes\.exe", r"bin/extremes\.dll", r"lib/libextremes\.a",
          r"lib/libextremes\.dll\.a", r"lib/extremes\.lib", r"lib/pkgconfig/extremes\.pc"]),
     (rf"extremes_{VERSION}_\w+\.deb",
@@ -75,7 +79,8 @@ KINDS = [
      [DEBUG_FILE] + ["usr/" + path for path in debian_files("extremes-dbgsym")]),
     (rf"libextremes\d+-dbgsym_{VERSION}_\w+\.deb",
      [DEBUG_FILE] + ["usr/" + path for path in debian_files(r"libextremes\d+-dbgsym")]),
-    (rf"extremes-{VERSION}-win64-debug\.zip", [r"bin/extremes\.exe", r"bin/extremes\.dll"]),
+    (rf"extremes-{VERSION}-win64-debug\.zip",
+     [r"bin/extremes\.exe", r"bin/extremes\.dll"] + LICENCE + NOTICES),
 ]
 # What is run, rather than read or loaded.
 PROGRAMS = re.compile(r"(?:usr/)?bin/[^/]+")

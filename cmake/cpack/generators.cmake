@@ -3,6 +3,8 @@
 if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_PROJECT)
     # The archive's own tree: a plain lib/ and a relocatable extremes.pc.
     set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_EXTREMES_ARCHIVE_PROJECT})
+    # The debug information of its binaries beside it.
+    list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debug_archive.cmake)
 elseif(CPACK_GENERATOR STREQUAL "ZIP" AND DEFINED CPACK_EXTREMES_DEBUG_DIR)
     # The debug information beside it.
     list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debug_archive.cmake)

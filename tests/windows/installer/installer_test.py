@@ -45,7 +45,8 @@ REAL_PATHS = {
 DONE, PATH_UNCHANGED, USAGE, NEWER_INSTALLED, IN_USE, EARLIER_STAYS, FILES_FAILED = \
     0, 3, 4, 5, 6, 7, 8
 
-DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE", "uninstall.exe"})
+DEFAULT_FILES = frozenset({r"bin\extremes.exe", r"share\doc\extremes\LICENSE",
+                           r"share\doc\extremes\NOTICES", "uninstall.exe"})
 DEVELOPMENT_FILES = DEFAULT_FILES | {
     r"bin\extremes.dll", r"include\extremes.h", r"include\extremes.hpp",
     r"lib\libextremes.a", r"lib\libextremes.dll.a", r"lib\extremes.lib",

@@ -1,0 +1,3 @@
+module example.org/extremes
+
+go 1.19

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Validates CycloneDX JSON bills of materials against their specification's
+// strict schema, with the CycloneDX project's own library
+// (@cyclonedx/cyclonedx-library, and ajv for its JSON validator), found
+// through NODE_PATH.
+//
+//     NODE_PATH=.../node_modules node validate_sbom.js BOM...
+'use strict';
+const fs = require('fs');
+const { Validation } = require('@cyclonedx/cyclonedx-library');
+
+async function main(files) {
+    if (files.length === 0) {
+        console.error('usage: node validate_sbom.js BOM...');
+        return 2;
+    }
+    let failed = 0;
+    for (const file of files) {
+        const text = fs.readFileSync(file, 'utf8');
+        const validator = new Validation.JsonStrictValidator(JSON.parse(text).specVersion);
+        const errors = await validator.validate(text);
+        if (errors === null) {
+            console.log(`${file}: valid`);
+        } else {
+            console.log(`${file}: ${JSON.stringify(errors, null, 2)}`);
+            failed = 1;
+        }
+    }
+    return failed;
+}
+
+main(process.argv.slice(2)).then((status) => { process.exitCode = status; },
+    (error) => { console.error(error); process.exitCode = 1; });
