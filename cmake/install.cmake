@@ -185,6 +185,16 @@ function(extremes_install_tree)
         NAMESPACE extremes::
         DESTINATION ${cmake_dir}
         COMPONENT ${development} ${exclude})
+    if(IS_ABSOLUTE ${CMAKE_INSTALL_INCLUDEDIR})
+        # An include folder outside the prefix, as packagers that split a
+        # package's outputs give it: CMake 3.25 exports the file set's
+        # folder below the prefix all the same.
+        install(CODE "
+            set(extremes_targets_file [[${cmake_dir}/extremesTargets.cmake]])
+            set(extremes_includedir [[${CMAKE_INSTALL_INCLUDEDIR}]])
+            include([[${PROJECT_SOURCE_DIR}/cmake/scripts/install_absolute_includedir.cmake]])"
+            COMPONENT ${development} ${exclude})
+    endif()
     configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/templates/extremesConfig.cmake.in
         ${generated}/extremesConfig.cmake
         INSTALL_DESTINATION ${cmake_dir})

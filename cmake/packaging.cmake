@@ -16,9 +16,37 @@ set(CPACK_STRIP_FILES ON)
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # extremes-<version>-Linux-aarch64.tar.gz, say, beside the x86-64 one.
     set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+elseif(WIN32)
+    set(CPACK_SYSTEM_NAME win64)
+else()
+    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
 endif()
+# The packages carry the changelog's version, <version>~dev between
+# releases (cmake/version.cmake), in their names and Debian's fields. What
+# they hold, and the installer and Windows' version resources, which take
+# only numbers, say the project's.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
+# The name of every package but the Debian ones, less its suffix:
+# extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
+set(EXTREMES_PACKAGE_FILE_NAME ${PROJECT_NAME}-${EXTREMES_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
+set(CPACK_PACKAGE_FILE_NAME ${EXTREMES_PACKAGE_FILE_NAME})
 
 list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/permissions.cmake)
+# What the scripts that cpack runs read (cmake/cpack/): the version that the
+# packages carry, and what the build record names.
+set(CPACK_EXTREMES_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
+set(CPACK_EXTREMES_HOST "${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_EXTREMES_BUILD_TYPE ${CMAKE_BUILD_TYPE})
+set(CPACK_EXTREMES_C_COMPILER ${CMAKE_C_COMPILER})
+set(CPACK_EXTREMES_CXX_COMPILER ${CMAKE_CXX_COMPILER})
+set(CPACK_EXTREMES_AR ${CMAKE_AR})
+set(CPACK_EXTREMES_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_EXTREMES_STRIP ${CMAKE_STRIP})
+if(UNIX AND NOT CMAKE_CROSSCOMPILING)
+    # The source archive, once, from the native build
+    # (cmake/cpack/source_archive.cmake).
+    set(CPACK_EXTREMES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack/generators.cmake)
 if(UNIX)
     # What the archive holds (cmake/install.cmake).
@@ -43,7 +71,3 @@ if(WIN32)
 endif()
 
 include(CPack)
-# The name of every package but the Debian ones, less its suffix, as CPack
-# names them (it leaves CPACK_PACKAGE_FILE_NAME naming the source package):
-# extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
-set(EXTREMES_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})

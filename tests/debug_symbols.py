@@ -178,7 +178,9 @@ def main():
                                 "-B", made], stdout=subprocess.DEVNULL, check=True)
             found = list(problems(folder))
             for archive in folder.glob("*.tar.gz"):
-                if not archive.name.endswith("-debug.tar.gz"):
+                # The source archive, extremes-<version>.tar.gz, has no binaries.
+                source = re.fullmatch(r"[^-]+-\d+\.\d+\.\d+(?:~\w+)?\.tar\.gz", archive.name)
+                if not archive.name.endswith("-debug.tar.gz") and not source:
                     found += archive_problems(archive)
     else:
         sys.exit(__doc__)

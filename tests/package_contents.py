@@ -5,19 +5,25 @@ archive and the Windows zip everything that is installed, each Debian
 package its own part of it, each -dbgsym package and the debug archives
 the debug information of the binaries. Also that folders are 0755,
 files 0644 and programs 0755 whatever the umask they were built under, that
-whatever names the version says the header's, and that nothing in a package
-depends on the file system it was made on: its entries come sorted by
-path, a Debian package's members are 0644 and its Installed-Size is the
-sum of its files' lengths.
+whatever names the version says the header's (the package's own name and
+fields, its changelog and manual pages the changelog's), that every folder
+of an archive is an entry of its own before what it holds, so that it
+unpacks 0755 under any umask, and that nothing in a package depends on the
+file system it was made on: its entries come sorted by path, a Debian
+package's members are 0644 and its Installed-Size is the sum of its files'
+lengths.
 
     package_contents.py PACKAGE...
 """
 
 import gzip
 import io
+import os
 import re
+import subprocess
 import sys
 import tarfile
+import tempfile
 import zipfile
 from dataclasses import dataclass
 from pathlib import Path
@@ -26,6 +32,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import binary_interface  # noqa: E402
 
 HEADER = Path(__file__).resolve().parent.parent / "include" / "extremes.h"
+CHANGELOG = Path(__file__).resolve().parent.parent / "cmake" / "debian" / "changelog"
 
 
 def contents(lib):
@@ -59,7 +66,7 @@ DEBUG_FILE = r"usr/lib/debug/\.build-id/[0-9a-f]{2}/[0-9a-f]{38}\.debug"
 
 # A package's kind, by its file name, and the paths it holds, as patterns of
 # whole paths below its top folder.
-VERSION = r"(\d+\.\d+\.\d+)"
+VERSION = r"(\d+\.\d+\.\d+(?:~dev)?)"
 KINDS = [
     (rf"extremes-{VERSION}-Linux(?:-[a-z0-9_]+)?-debug\.tar\.gz",
      [DEBUG_FILE.removeprefix("usr/")]),
@@ -128,27 +135,78 @@ def below_top(entries):
             yield entry
 
 
+def zip_mode(info):
+    """The Unix mode that zip keeps of an entry made on Unix."""
+    return (info.external_attr >> 16) & 0o7777 if info.create_system == 3 else None
+
+
+def read_entries(package):
+    """Every entry of an archive, the top folder's included."""
+    if package.suffix == ".zip":
+        with zipfile.ZipFile(package) as packed:
+            return [Entry(info.filename.rstrip("/"), "folder" if info.is_dir() else "file",
+                          zip_mode(info), packed.read(info)) for info in packed.infolist()]
+    with tarfile.open(package) as packed:
+        return list(tar_entries(packed))
+
+
 def read_package(package):
     """The package's entries, and a Debian package's control files."""
     if package.suffix == ".zip":
-        with zipfile.ZipFile(package) as packed:
-            entries = [Entry(info.filename, "folder" if info.is_dir() else "file", None,
-                             packed.read(info)) for info in packed.infolist()]
-        return list(below_top(entries)), []
+        return list(below_top(read_entries(package))), []
     if package.suffix == ".deb":
         members = ar_members(package.read_bytes())
         tars = {name.split(".")[0]: tarfile.open(fileobj=io.BytesIO(member.data))
                 for name, member in members.items() if name.startswith(("data.", "control."))}
         control = list(below_top(tar_entries(tars["control"])))
         return list(below_top(tar_entries(tars["data"]))), control
-    with tarfile.open(package) as packed:
-        return list(below_top(tar_entries(packed))), []
+    return list(below_top(read_entries(package))), []
 
 
 def header_version():
     parts = dict(re.findall(r"^#define EXTREMES_VERSION_(MAJOR|MINOR|PATCH) (\d+)$",
                             HEADER.read_text(), re.MULTILINE))
     return ".".join(parts[part] for part in ("MAJOR", "MINOR", "PATCH"))
+
+
+def changelog_version():
+    """The packages' version: the changelog's top entry's."""
+    return re.match(r"extremes \(([^)]+)\) ", CHANGELOG.read_text()).group(1)
+
+
+def folder_problems(entries):
+    """Every folder of an archive is an entry of its own, 0755, before anything
+    in it: a folder that tar or unzip makes for want of one takes the umask."""
+    seen = set()
+    for entry in entries:
+        parent = entry.path.rpartition("/")[0]
+        if parent and parent not in seen:
+            yield f"has {entry.path} before the folder {parent}, or without it"
+            seen.add(parent)
+        if entry.kind == "folder":
+            seen.add(entry.path)
+            if entry.mode is not None and entry.mode != 0o755:
+                yield f"has the folder {entry.path} with mode {entry.mode:04o}, not 0755"
+    if entries and (entries[0].kind != "folder" or "/" in entries[0].path):
+        yield f"starts with {entries[0].path}, not its top folder"
+
+
+def unpacked_problems(package):
+    """What tar makes of the archive, as root would unpack it under umask 077,
+    keeping the modes it holds."""
+    with tempfile.TemporaryDirectory() as folder:
+        umask = os.umask(0o077)
+        try:
+            subprocess.run(["tar", "--extract", "--preserve-permissions", "--file", package,
+                            "--directory", folder], check=True)
+        finally:
+            os.umask(umask)
+        for path in sorted(Path(folder).rglob("*")):
+            if path.is_dir() and not path.is_symlink():
+                mode = path.stat().st_mode & 0o7777
+                if mode != 0o755:
+                    name = path.relative_to(folder)
+                    yield f"unpacks under umask 077 with {name} {mode:04o}, not 0755"
 
 
 def content_problems(entries, expected):
@@ -170,16 +228,18 @@ def mode_problems(entries, control):
             yield f"has {entry.path} with mode {entry.mode:04o}, not {wanted:04o}"
 
 
-def version_problems(entries, control, version):
-    """What names another version than VERSION."""
+def version_problems(entries, control, version, package_version):
+    """What names another version than VERSION, the library's, or, where it
+    names the package's, PACKAGE_VERSION."""
     said = re.escape(version)
+    package_said = re.escape(package_version)
     expectations = [
         (r"include/extremes\.h", rf'^#define EXTREMES_VERSION "{said}"$'),
         (r".*/extremes\.pc", rf"^Version: {said}$"),
         (r".*/extremesConfigVersion\.cmake", rf'^set\(PACKAGE_VERSION "{said}"\)$'),
-        (r"(?:.*/)?share/man/man\d/[^/]+\.gz", rf'^\.TH .* "extremes {said}" '),
-        (r".*/changelog\.gz", rf"\Aextremes \({said}\) "),
-        (r"control", rf"^Version: {said}$"),
+        (r"(?:.*/)?share/man/man\d/[^/]+\.gz", rf'^\.TH .* "extremes {package_said}" '),
+        (r".*/changelog\.gz", rf"\Aextremes \({package_said}\) "),
+        (r"control", rf"^Version: {package_said}$"),
     ]
     for entry in entries + control:
         if entry.kind != "file":
@@ -245,7 +305,7 @@ def deb_problems(package, entries, control):
         yield f"says {said.group(0) if said else 'no Installed-Size'}, not {expected}"
 
 
-def problems(package, version):
+def problems(package, version, package_version):
     for kind, expected in KINDS:
         match = re.fullmatch(kind, package.name)
         if match:
@@ -254,12 +314,16 @@ def problems(package, version):
     else:
         yield "not a kind of package that this check knows"
         return
-    if match.group(1) != version:
-        yield f"is version {match.group(1)}, not {version}"
+    if match.group(1) != package_version:
+        yield f"is version {match.group(1)}, not {package_version}"
     entries, control = read_package(package)
     yield from content_problems(entries, patterns)
     yield from mode_problems(entries, control)
-    yield from version_problems(entries, control, version)
+    yield from version_problems(entries, control, version, package_version)
+    if package.suffix != ".deb":
+        yield from folder_problems(read_entries(package))
+    if package.name.endswith(".tar.gz"):
+        yield from unpacked_problems(package)
     yield from order_problems(entries)
     if package.suffix == ".deb":
         yield from symbols_problems(entries, control)
@@ -270,13 +334,14 @@ def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     version = header_version()
+    package_version = changelog_version()
     failed = False
     for package in map(Path, sys.argv[1:]):
-        found = list(problems(package, version))
+        found = list(problems(package, version, package_version))
         for problem in found:
             print(f"{package.name}: {problem}")
         if not found:
-            print(f"{package.name}: complete, version {version}")
+            print(f"{package.name}: complete, version {package_version}")
         failed = failed or bool(found)
     sys.exit(1 if failed else 0)
 

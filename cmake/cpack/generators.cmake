@@ -5,9 +5,17 @@ if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_PROJECT)
     set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_EXTREMES_ARCHIVE_PROJECT})
     # The debug information of its binaries beside it.
     list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debug_archive.cmake)
+    if(DEFINED CPACK_EXTREMES_SOURCE_DIR)
+        # The source archive beside it.
+        list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/source_archive.cmake)
+    endif()
 elseif(CPACK_GENERATOR STREQUAL "ZIP" AND DEFINED CPACK_EXTREMES_DEBUG_DIR)
     # The debug information beside it.
     list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debug_archive.cmake)
 elseif(CPACK_GENERATOR STREQUAL "DEB")
     include(${CMAKE_CURRENT_LIST_DIR}/debian_dependencies.cmake)
 endif()
+# Whatever the generator, the record of the build and, last, the checksums
+# of every artefact beside the packages, the record's among them.
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/build_record.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/checksums.cmake)

@@ -5,7 +5,8 @@
 # Installed-Size from the folders' sizes on disk, and the modes of its ar
 # members from the umask.
 #  - the archives are packed again from what CPack installed, their entries
-#    sorted by path, owned by root, at the one time of the package;
+#    sorted by path, every folder one of them, the top one first, owned by
+#    root, at the one time of the package (archives.cmake);
 #  - each .deb gets the Installed-Size that dpkg-gencontrol would give it
 #    (each file's length in KiB, rounded up, and 1 for anything else), and
 #    its members the mode 0644; its data is kept byte for byte;
@@ -13,50 +14,7 @@
 #    of files and folders to delete sorted (folders deepest first), which
 #    CPack writes in the order of the listing. makensis itself takes the
 #    files in order of name.
-find_program(tar tar REQUIRED)
-find_program(gzip gzip REQUIRED)
-set(epoch $ENV{SOURCE_DATE_EPOCH})
-if(NOT epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH unset: cmake/cpack/reproducible_times.cmake comes first")
-endif()
-set(owned --owner=root:0 --group=root:0 --mtime=@${epoch})
-
-# Every path in the folder TOP, relative to the folder around it, sorted.
-function(sorted_entries top result)
-    get_filename_component(around ${top} DIRECTORY)
-    file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${around} ${top}/*)
-    list(SORT entries)
-    set(${result} ${entries} PARENT_SCOPE)
-endfunction()
-
-function(repack_tar_gz package top)
-    sorted_entries(${top} entries)
-    get_filename_component(around ${top} DIRECTORY)
-    list(JOIN entries "\n" listing)
-    file(WRITE ${package}.entries "${listing}\n")
-    execute_process(
-        COMMAND ${tar} --create --format=gnu --no-recursion ${owned}
-            --directory=${around} --files-from=${package}.entries
-        COMMAND ${gzip} -9n
-        OUTPUT_FILE ${package}
-        COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE ${package}.entries)
-endfunction()
-
-function(repack_zip package top)
-    find_program(zip zip REQUIRED)
-    sorted_entries(${top} entries)
-    get_filename_component(around ${top} DIRECTORY)
-    list(JOIN entries "\n" listing)
-    file(WRITE ${package}.entries "${listing}\n")
-    file(REMOVE ${package})
-    # No owners nor extra times (-X); the time of each entry as UTC.
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${zip} -X -y -q -9 -@ ${package}
-        WORKING_DIRECTORY ${around}
-        INPUT_FILE ${package}.entries
-        COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE ${package}.entries)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/archives.cmake)
 
 # The Installed-Size of the tree in FOLDER, in KiB, as dpkg-gencontrol counts.
 function(installed_size folder result)
@@ -193,9 +151,9 @@ endfunction()
 
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(package MATCHES "\\.tar\\.gz$")
-        repack_tar_gz(${package} ${CPACK_TEMPORARY_DIRECTORY})
+        pack_tar_gz(${package} ${CPACK_TEMPORARY_DIRECTORY})
     elseif(package MATCHES "\\.zip$")
-        repack_zip(${package} ${CPACK_TEMPORARY_DIRECTORY})
+        pack_zip(${package} ${CPACK_TEMPORARY_DIRECTORY})
     elseif(package MATCHES "\\.deb$")
         normalise_deb(${package})
     elseif(CPACK_GENERATOR STREQUAL "NSIS" AND package MATCHES "\\.exe$")

@@ -42,7 +42,7 @@ This package holds the shared library.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libextremes-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_package} (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${library_package} (= ${EXTREMES_PACKAGE_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "greatest and least of three integers - development files
 The extremes library has two C functions, maximum and minimum, that return
 the greatest and the least of three int values.
@@ -58,7 +58,7 @@ foreach(component IN ITEMS program runtime)
     set(package ${CPACK_DEBIAN_${name}_PACKAGE_NAME})
     set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_NAME ${package}-dbgsym)
     set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_SECTION debug)
-    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_DEPENDS "${package} (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_${name}_DBGSYM_PACKAGE_DEPENDS "${package} (= ${EXTREMES_PACKAGE_VERSION})")
     set(CPACK_DEBIAN_${name}_DBGSYM_DESCRIPTION "debug symbols for ${package}
 This package holds the debug information of the binaries in ${package},
 which debuggers find by the binaries' build IDs.")

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Runs released_tree.py on small git histories, each a row of what was
+committed and what it should say.
+
+    released_tree_test.py
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+CHECK = Path(__file__).resolve().parent / "released_tree.py"
+CHANGELOG = "cmake/debian/changelog"
+
+
+def entry(version, distribution):
+    return (f"extremes ({version}) {distribution}; urgency=medium\n\n  * A change.\n\n"
+            f" -- the extremes authors <extremes@example.org>  Sat, 26 Dec 2026 09:00:00 +0000\n")
+
+
+RELEASED = entry("1.1.0", "unstable") + "\n" + entry("1.0.0", "unstable")
+DEVELOPMENT = entry("1.2.0~dev", "UNRELEASED") + "\n" + RELEASED
+# Each step commits its files (None: leaves them in the work tree), or is
+# "clone --depth 1" or "copy without git", where the check then runs.
+CASES = [
+    ("an UNRELEASED top entry, whatever changes",
+     [{CHANGELOG: DEVELOPMENT}, {"src/a.c": "1"}, {"src/a.c": "2", None: True}], 0),
+    ("a release, nothing since", [{CHANGELOG: RELEASED, "src/a.c": "1"}], 0),
+    ("a release, its entry UNRELEASED before",
+     [{CHANGELOG: entry("1.1.0", "UNRELEASED") + "\n" + entry("1.0.0", "unstable")},
+      {"src/a.c": "1"}, {CHANGELOG: RELEASED}], 0),
+    ("a release, a file committed since", [{CHANGELOG: RELEASED}, {"src/a.c": "1"}], 1),
+    ("a release, a file changed in the work tree",
+     [{CHANGELOG: RELEASED, "src/a.c": "1"}, {"src/a.c": "2", None: True}], 1),
+    ("a release, its entry reworded since",
+     [{CHANGELOG: RELEASED}, {CHANGELOG: RELEASED.replace("A change", "Another")}], 1),
+    ("a release, then the next version opened and a file changed",
+     [{CHANGELOG: RELEASED}, {CHANGELOG: DEVELOPMENT}, {"src/a.c": "1"}], 0),
+    ("a release, in a copy without git", [{CHANGELOG: RELEASED}, "copy without git"], 77),
+    ("a release, in a shallow clone", [{CHANGELOG: RELEASED}, "clone --depth 1"], 1),
+]
+
+
+def run_case(folder, steps):
+    repository = folder / "repository"
+    repository.mkdir()
+    environment = dict(os.environ, GIT_AUTHOR_NAME="a", GIT_AUTHOR_EMAIL="a@example.org",
+                       GIT_COMMITTER_NAME="a", GIT_COMMITTER_EMAIL="a@example.org",
+                       GIT_CONFIG_GLOBAL="/dev/null", GIT_CONFIG_NOSYSTEM="1")
+
+    def git(*arguments, where=repository):
+        subprocess.run(["git", "-C", str(where), *arguments], check=True,
+                       capture_output=True, env=environment)
+    git("init", "-q")
+    checked = repository
+    for number, step in enumerate(steps):
+        if step == "copy without git":
+            checked = folder / "copy"
+            shutil.copytree(repository, checked, ignore=shutil.ignore_patterns(".git"))
+            continue
+        if step == "clone --depth 1":
+            checked = folder / "clone"
+            git("clone", "-q", "--depth", "1", f"file://{repository}", str(checked),
+                where=folder)
+            continue
+        for name, text in step.items():
+            if name is not None:
+                (repository / name).parent.mkdir(parents=True, exist_ok=True)
+                (repository / name).write_text(text)
+        if None not in step:
+            git("add", "-A")
+            git("commit", "-q", "-m", f"step {number}")
+    return subprocess.run([sys.executable, str(CHECK), str(checked)],
+                          capture_output=True, text=True)
+
+
+def main():
+    if shutil.which("git") is None:
+        print("git is not installed: nothing to run the check on")
+        sys.exit(77)
+    failed = False
+    for name, steps, expected in CASES:
+        with tempfile.TemporaryDirectory() as folder:
+            result = run_case(Path(folder), steps)
+        if result.returncode != expected:
+            failed = True
+            print(f"FAIL {name}: exit {result.returncode}, not {expected}\n"
+                  f"{result.stdout}{result.stderr}")
+        else:
+            print(f"ok   {name}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
