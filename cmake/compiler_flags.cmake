@@ -1,19 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The project's compiler flags, for its own targets only: consumers of the
 # library never inherit them. Each is chosen by the compiler's command-line
-# style, not by its make: clang-cl is Clang with the options of cl.
-
-# MSVC for cl and clang-cl, GNU for gcc and clang.
-function(extremes_compiler_style language result)
-    if(CMAKE_${language}_COMPILER_ID STREQUAL "MSVC"
-            OR CMAKE_${language}_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-        set(${result} MSVC PARENT_SCOPE)
-    elseif(CMAKE_${language}_COMPILER_ID MATCHES "GNU|Clang")
-        set(${result} GNU PARENT_SCOPE)
-    else()
-        set(${result} "" PARENT_SCOPE)
-    endif()
-endfunction()
+# style (cmake/compiler_style.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/compiler_style.cmake)
 
 # The warning set. CMAKE_COMPILE_WARNING_AS_ERROR turns it into errors where
 # a preset asks for that.

@@ -79,38 +79,41 @@ if(UNIX)
     add_custom_target(extremes_manual_pages ALL DEPENDS ${pages})
 endif()
 
+# Runs cmake/scripts/SCRIPT when the COMPONENT is installed (left out of a
+# plain install with EXCLUDE_FROM_ALL), each NAME VALUE pair after SET
+# given to it as a variable.
+function(extremes_install_script script)
+    cmake_parse_arguments(PARSE_ARGV 1 run EXCLUDE_FROM_ALL COMPONENT SET)
+    set(code "")
+    while(run_SET)
+        list(POP_FRONT run_SET name value)
+        string(APPEND code "set(${name} [[${value}]])\n")
+    endwhile()
+    set(exclude "")
+    if(run_EXCLUDE_FROM_ALL)
+        set(exclude EXCLUDE_FROM_ALL)
+    endif()
+    install(CODE "${code}include([[${PROJECT_SOURCE_DIR}/cmake/scripts/${script}]])"
+        COMPONENT ${run_COMPONENT} ${exclude})
+endfunction()
+
 # When install strips the binaries, it also drops their .comment sections,
-# the compilers' names of the objects linked in, as Debian's dh_strip does:
-# for FILE below the prefix, in COMPONENT. With STATIC, FILE is a static
-# library, which install leaves unstripped: its debug information goes too,
-# which on Windows the configuration that is shipped never installs
-# (cmake/debug_info.cmake). The objects' file symbols stay, as in a build
-# without debug information.
+# as Debian's dh_strip does: for FILE below the prefix, in COMPONENT. With
+# STATIC, FILE is a static library, which install leaves unstripped: its
+# debug information goes too (cmake/scripts/drop_comments.cmake,
+# strip_static_library.cmake).
 function(extremes_install_drop_comments file component)
     cmake_parse_arguments(PARSE_ARGV 2 drop STATIC "" "")
-    set(path "\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"")
-    set(debug --strip-debug --keep-file-symbols)
     if(MINGW AND drop_STATIC)
-        # objcopy would give the objects the time of copying.
-        install(CODE "
-            if(CMAKE_INSTALL_CONFIG_NAME STREQUAL \"RelWithDebInfo\")
-                execute_process(COMMAND \${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
-                    [[${CMAKE_OBJCOPY}]] ${debug} ${path} COMMAND_ERROR_IS_FATAL ANY)
-            endif()"
-            COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
+        extremes_install_script(strip_static_library.cmake COMPONENT ${component}
+            ${drop_UNPARSED_ARGUMENTS}
+            SET extremes_objcopy ${CMAKE_OBJCOPY} extremes_file ${file})
     endif()
     if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_OBJCOPY)
         return()
     endif()
-    if(NOT drop_STATIC)
-        set(debug "")
-    endif()
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND [[${CMAKE_OBJCOPY}]] --remove-section=.comment ${debug}
-                ${path} COMMAND_ERROR_IS_FATAL ANY)
-        endif()"
-        COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS})
+    extremes_install_script(drop_comments.cmake COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS}
+        SET extremes_objcopy ${CMAKE_OBJCOPY} extremes_file ${file} extremes_static ${drop_STATIC})
 endfunction()
 
 # One installed tree, its libraries in LIBDIR: each part in its own
@@ -219,11 +222,8 @@ function(extremes_install_tree)
             endif()
             configure_file(${generated}/extremes.pc.in ${generated}/${kind}/extremes.pc @ONLY)
         endforeach()
-        install(CODE "
-            set(extremes_pkgconfig_files [[${generated}]])
-            set(extremes_pkgconfig_dir [[${pkgconfig_dir}]])
-            include([[${PROJECT_SOURCE_DIR}/cmake/scripts/install_pkgconfig.cmake]])"
-            COMPONENT ${development} ${exclude})
+        extremes_install_script(install_pkgconfig.cmake COMPONENT ${development} ${exclude}
+            SET extremes_pkgconfig_files ${generated} extremes_pkgconfig_dir ${pkgconfig_dir})
     else()
         set(pkgconfig_prefix ${relocatable})
         configure_file(${generated}/extremes.pc.in ${generated}/extremes.pc @ONLY)

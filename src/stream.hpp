@@ -37,11 +37,13 @@ public:
     // turns out not to be peekable is read as it comes from then on, and
     // this first read of it is returned.
     std::size_t peek(std::span<char> into) noexcept;
-    // Consumes `count` characters that peek has shown, using `scratch` as
-    // it needs. Where another reader of the stream has taken some of them,
-    // takes what is still there and reads the stream as it comes from then
-    // on. False if the stream fails or ends first.
-    bool take(std::size_t count, std::span<char> scratch) noexcept;
+    // Consumes into `into` the first characters that peek has shown, at
+    // most its size, without waiting: the count, 0 where another reader of
+    // the stream has taken them, -1 where the stream fails or ends.
+    std::ptrdiff_t take(std::span<char> into) noexcept;
+    // From then on, the stream is read as it comes: another reader has
+    // taken what peek showed.
+    void read_as_it_comes() noexcept;
     // Reads and consumes what the stream has, as it comes: the count, 0 at
     // the end of input or on an error.
     std::size_t read(std::span<char> into) noexcept;
@@ -55,19 +57,23 @@ private:
     native_state state_;
 };
 
-// A stream that can be neither peeked into nor seeked back keeps what
-// follows the reading only where nothing beyond it is read: its first 64 KiB
-// are read a byte at a time, so that a reading that ends within them
+// The input buffer's size, and so the most that one peek shows. It is also
+// how much of a stream that can be neither peeked into nor seeked back is
+// read a byte at a time: such a stream keeps what follows the reading only
+// where nothing beyond it is read, so its first input_buffer_size
+// characters are read singly, so that a reading that ends within them
 // consumes no more than the character that ended it, and the rest in
 // blocks, so that long input costs no more than those calls. Each platform
 // says which of its streams are read so; a terminal's lines and a socket's
-// messages never are.
-constexpr std::size_t read_singly = std::size_t{64} * 1024;
+// messages never are. 64 KiB is what a Linux pipe holds by default, and so
+// the most that one look into it can show; a larger buffer would not be
+// filled from a pipe, a smaller one would take more calls on long input.
+constexpr std::size_t input_buffer_size = std::size_t{64} * 1024;
 
 // Of `into`, what a read of such a stream fills once `read_so_far`
 // characters have been read from it.
 constexpr std::span<char> as_it_comes_span(std::span<char> into, std::size_t read_so_far) noexcept {
-    return read_so_far < read_singly ? into.first(1) : into;
+    return read_so_far < input_buffer_size ? into.first(1) : into;
 }
 
 native_handle standard_input() noexcept;
@@ -93,7 +99,9 @@ void write_all(native_handle stream, std::string_view bytes) noexcept;
 // did not consume are left for the next reader wherever the stream allows
 // it: a stream with a position is seeked back, and a stream that can be
 // peeked into is peeked before anything is consumed, then only what was used
-// is consumed. Every other stream is read as it comes.
+// is consumed. What is consumed is compared with what was peeked: where
+// another reader has taken some of it, they differ, and the stream is read
+// as it comes from then on. Every other stream is read as it comes.
 class input_source {
 public:
     explicit input_source(native_handle stream) noexcept;
@@ -104,8 +112,13 @@ public:
     void give_back(std::size_t unused) noexcept;
 
 private:
+    bool take(std::size_t count) noexcept;
+
     native_input stream_;
     std::span<char> buffer_;
+    // What a take consumes passes through here, to be compared with what
+    // peek showed, which is still in buffer_.
+    std::span<char> scratch_;
     // Of the last span peeked at, what has not been consumed yet.
     std::size_t window_ = 0;
     std::string_view last_span_;

@@ -9,6 +9,7 @@
 
 #include "memory_source.hpp"
 #include "reader.hpp"
+#include "reading_oracle.hpp"
 
 namespace {
 
@@ -75,9 +76,11 @@ const reading readings[] = {
 };
 
 // Reads `row.input` handed over in spans of the given sizes, and expects
-// what the row says, whatever the cuts. The source is asked at its end only
-// when the reading gets there, and then once: at a terminal, asking again
-// would wait for input that the program must not read.
+// what the row says, whatever the cuts, and what the C runtime's sscanf and
+// strtoll and the pattern's rules read (tests/reading_oracle.hpp). The
+// source is asked at its end only when the reading gets there, and then
+// once: at a terminal, asking again would wait for input that the program
+// must not read.
 void expect_reading(const reading& row, const std::vector<std::size_t>& span_sizes) {
     memory_source source(row.input, span_sizes);
     int first = -1;
@@ -90,6 +93,7 @@ void expect_reading(const reading& row, const std::vector<std::size_t>& span_siz
     EXPECT_EQ(source.position(), row.stop);
     EXPECT_TRUE(source.given_back());
     EXPECT_EQ(source.reads_at_end(), row.stop == row.input.size() ? 1 : 0);
+    EXPECT_EQ(oracle::check(row.input, span_sizes), "");
 }
 
 std::string describe(const std::vector<std::size_t>& span_sizes) {

@@ -18,26 +18,29 @@ namespace look_ahead {
 struct descriptors {
     int read = -1;
     int write = -1;
+    // splice has been refused (a filter of the system's calls, say): what
+    // is taken is read from the pipe itself.
+    bool take_by_reading = false;
+    // The pipe has handed over input, and so has had a writer since it was
+    // opened: poll reports its hang-up.
+    bool input_seen = false;
 };
 
-// Whether pipe `fd` can be peeked into; if so, opens the look-ahead.
-bool open(int fd, descriptors& own) noexcept;
+// Opens the look-ahead; false where there is none to be had: the system has
+// no tee, or no descriptor is left for it. Whether a stream can be peeked
+// into through it, only the first peek tells.
+bool open(descriptors& own) noexcept;
 void close(descriptors& own) noexcept;
 
 // Copies what pipe `fd` holds into `into` without consuming it, waiting for
 // input: the count, 0 at the end of input (no writer is left, or none has
 // ever opened a FIFO), -1 where the pipe cannot be peeked into after all.
-ssize_t peek(int fd, const descriptors& own, std::span<char> into) noexcept;
+ssize_t peek(int fd, descriptors& own, std::span<char> into) noexcept;
 
-enum class taken : unsigned char {
-    all,        // the count asked for
-    shortfall,  // another reader took some: what was there, without waiting
-    failed,     // the pipe failed or ended
-};
-
-// Consumes `count` characters of pipe `fd` that peek has shown, through
-// the look-ahead into `scratch`, where they are dropped.
-taken take(int fd, const descriptors& own, std::size_t count, std::span<char> scratch) noexcept;
+// Consumes into `into` the first characters of pipe `fd` that peek has
+// shown, at most its size, without waiting: the count, 0 where another
+// reader has taken them, -1 where the pipe fails or ends.
+ssize_t take(int fd, descriptors& own, std::span<char> into) noexcept;
 
 }  // namespace look_ahead
 

@@ -4,17 +4,12 @@
 
 namespace look_ahead {
 
-bool open(int /*fd*/, descriptors& /*own*/) noexcept { return false; }
+bool open(descriptors& /*own*/) noexcept { return false; }
 
 void close(descriptors& /*own*/) noexcept {}
 
-ssize_t peek(int /*fd*/, const descriptors& /*own*/, std::span<char> /*into*/) noexcept {
-    return -1;
-}
+ssize_t peek(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept { return -1; }
 
-taken take(int /*fd*/, const descriptors& /*own*/, std::size_t /*count*/,
-           std::span<char> /*scratch*/) noexcept {
-    return taken::failed;
-}
+ssize_t take(int /*fd*/, descriptors& /*own*/, std::span<char> /*into*/) noexcept { return -1; }
 
 }  // namespace look_ahead

@@ -168,7 +168,7 @@ native_input::native_input(native_handle stream) noexcept {
     // Anything else is taken for a pipe, by far the commonest, until the
     // first peek shows otherwise: asking first would cost every run through
     // a pipe a call more.
-    if (look_ahead::open(state_.fd, state_.look_ahead)) {
+    if (look_ahead::open(state_.look_ahead)) {
         state_.how = access::pipe;
         return;
     }
@@ -203,36 +203,22 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
     return peeks() ? peek(into) : read(into);
 }
 
-bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
+std::ptrdiff_t native_input::take(std::span<char> into) noexcept {
     if (state_.how == access::socket) {
-        // What peek showed is there, unless another reader took it: then
-        // what is left is taken without waiting, and the rest read as it
-        // comes.
-        while (count > 0) {
-            const ssize_t got = until_done(state_.fd, 0, [&] {
-                return ::recv(state_.fd, scratch.data(), std::min(count, scratch.size()),
-                              MSG_DONTWAIT);
-            });
-            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                state_.how = access::as_it_comes;
-                return true;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            count -= static_cast<std::size_t>(got);
+        const ssize_t got = until_done(state_.fd, 0, [&] {
+            return ::recv(state_.fd, into.data(), into.size(), MSG_DONTWAIT);
+        });
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return 0;
         }
-        return true;
+        return got > 0 ? got : -1;
     }
-    switch (look_ahead::take(state_.fd, state_.look_ahead, count, scratch)) {
-    case look_ahead::taken::all: return true;
-    case look_ahead::taken::shortfall:
-        look_ahead::close(state_.look_ahead);
-        state_.how = access::as_it_comes;
-        return true;
-    case look_ahead::taken::failed: break;
-    }
-    return false;
+    return look_ahead::take(state_.fd, state_.look_ahead, into);
+}
+
+void native_input::read_as_it_comes() noexcept {
+    look_ahead::close(state_.look_ahead);
+    state_.how = access::as_it_comes;
 }
 
 std::size_t native_input::read(std::span<char> into) noexcept {

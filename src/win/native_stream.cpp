@@ -59,108 +59,116 @@ bool can_peek(HANDLE handle) noexcept {
 }
 
 // Winsock is not among the program's imports: it is loaded from the
-// system's folder only where standard input turns out to be a socket, so
-// that the program needs nothing beyond what every Windows has and a run on
-// anything else does not pay for it. Its functions are looked up by name,
-// in the type of their declaration.
+// system's folder only where a stream turns out to be a socket, so that the
+// program needs nothing beyond what every Windows has and a run on anything
+// else does not pay for it. Its functions are looked up by name once, and
+// called in the type of their declaration.
 template <class Function>
-Function* winsock_function(const native_state& state, const char* name) noexcept {
+Function* as(winsock_library::function function) noexcept {
+    return reinterpret_cast<Function*>(function);
+}
+
+winsock_library::function look_up(HMODULE module, const char* name) noexcept {
     // GetProcAddress's result stands for a function of any type.
-    return reinterpret_cast<Function*>(
-        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(state.winsock), name)));
+    return reinterpret_cast<winsock_library::function>(GetProcAddress(module, name));
 }
 
-SOCKET socket_of(const native_state& state) noexcept {
-    return reinterpret_cast<SOCKET>(state.handle);
+void unload(winsock_library& winsock) noexcept {
+    if (winsock.module != nullptr) {
+        as<decltype(WSACleanup)>(winsock.cleanup)();
+        FreeLibrary(static_cast<HMODULE>(winsock.module));
+    }
+    winsock = {};
 }
 
-// Whether the handle is a socket that can have input: one with an address,
-// as every connected socket has. (Wine neither gives the type of a socket
-// that the process inherited nor refuses FIONREAD on a pipe.) If it is,
-// Winsock stays loaded for it.
+SOCKET socket_of(HANDLE handle) noexcept { return reinterpret_cast<SOCKET>(handle); }
+
+// Loads Winsock for `handle`, if it is a socket that can have input or
+// output: one with an address, as every connected socket has. (Wine neither
+// gives the type of a socket that the process inherited nor refuses
+// FIONREAD on a pipe.)
 //
 // Any socket is peeked and then consumed as a byte stream is: a datagram is
 // consumed whole by a read of any part of it, as a message socket is read
 // elsewhere, and a UDP datagram fits in the buffer.
-bool open_socket(native_state& state) noexcept {
-    state.winsock = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (state.winsock == nullptr) {
+bool load(winsock_library& winsock, HANDLE handle) noexcept {
+    const HMODULE module = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr) {
         return false;
     }
-    bool found = true;
-    for (const char* name : {"WSAStartup", "WSACleanup", "WSAGetLastError", "getsockname", "recv",
-                             "ioctlsocket", "select"}) {
-        found = found && GetProcAddress(static_cast<HMODULE>(state.winsock), name) != nullptr;
-    }
+    const auto startup = look_up(module, "WSAStartup");
+    const auto address_of = look_up(module, "getsockname");
+    winsock = {module,
+               look_up(module, "WSACleanup"),
+               look_up(module, "WSAGetLastError"),
+               look_up(module, "recv"),
+               look_up(module, "ioctlsocket"),
+               look_up(module, "select")};
     WSADATA data{};
-    if (found &&
-        winsock_function<decltype(WSAStartup)>(state, "WSAStartup")(MAKEWORD(2, 2), &data) == 0) {
-        sockaddr_storage address{};
-        int size = sizeof address;
-        if (winsock_function<decltype(getsockname)>(state, "getsockname")(
-                socket_of(state), reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-            return true;
-        }
-        winsock_function<decltype(WSACleanup)>(state, "WSACleanup")();
+    if (startup == nullptr || address_of == nullptr || winsock.cleanup == nullptr ||
+        winsock.last_error == nullptr || winsock.receive == nullptr ||
+        winsock.available == nullptr || winsock.wait == nullptr ||
+        as<decltype(WSAStartup)>(startup)(MAKEWORD(2, 2), &data) != 0) {
+        FreeLibrary(module);
+        winsock = {};
+        return false;
     }
-    FreeLibrary(static_cast<HMODULE>(state.winsock));
-    state.winsock = nullptr;
-    return false;
+    sockaddr_storage address{};
+    int size = sizeof address;
+    if (as<decltype(getsockname)>(address_of)(socket_of(handle),
+                                              reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        unload(winsock);
+        return false;
+    }
+    return true;
 }
 
-// Waits until a non-blocking socket has input or has ended; false on an
-// error.
-bool wait_for_input(const native_state& state) noexcept {
-    fd_set readable{};
-    readable.fd_count = 1;
-    readable.fd_array[0] = socket_of(state);
-    return winsock_function<decltype(select)>(state, "select")(0, &readable, nullptr, nullptr,
-                                                               nullptr) > 0;
+// Waits until the socket has input or has ended (`for_input`), or has room
+// for output; false on an error.
+bool wait_for(const winsock_library& winsock, HANDLE handle, bool for_input) noexcept {
+    fd_set ready{};
+    ready.fd_count = 1;
+    ready.fd_array[0] = socket_of(handle);
+    return as<decltype(select)>(winsock.wait)(0, for_input ? &ready : nullptr,
+                                              for_input ? nullptr : &ready, nullptr, nullptr) > 0;
 }
 
 // recv, waiting as on a blocking socket whatever the socket's mode: the
 // count, 0 at the end or on an error. A datagram longer than `into` fills
 // it, and its rest is lost as with any read.
 std::size_t receive(const native_state& state, std::span<char> into, int flags) noexcept {
-    const auto receive_once = winsock_function<decltype(recv)>(state, "recv");
     const int size = static_cast<int>(std::min<std::size_t>(into.size(), INT_MAX));
     for (;;) {
-        const int got = receive_once(socket_of(state), into.data(), size, flags);
+        const int got = as<decltype(recv)>(state.winsock.receive)(socket_of(state.handle),
+                                                                  into.data(), size, flags);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
-        const int error = winsock_function<decltype(WSAGetLastError)>(state, "WSAGetLastError")();
+        const int error = as<decltype(WSAGetLastError)>(state.winsock.last_error)();
         if (error == WSAEMSGSIZE) {
             return static_cast<std::size_t>(size);
         }
-        if (error != WSAEWOULDBLOCK || !wait_for_input(state)) {
+        if (error != WSAEWOULDBLOCK || !wait_for(state.winsock, state.handle, true)) {
             return 0;
         }
     }
 }
 
-// Consumes `count` characters that a peek has shown, without waiting: where
-// another reader has taken some, what is left is taken and the socket read
-// as it comes from then on.
-bool take_from_socket(native_state& state, std::size_t count, std::span<char> scratch) noexcept {
-    const auto has = winsock_function<decltype(ioctlsocket)>(state, "ioctlsocket");
-    while (count > 0) {
-        u_long available = 0;
-        if (has(socket_of(state), FIONREAD, &available) != 0) {
-            return false;
-        }
-        if (available == 0) {
-            state.how = access::as_it_comes;
-            return true;
-        }
-        const std::size_t got = receive(
-            state, scratch.first(std::min({count, scratch.size(), std::size_t{available}})), 0);
-        if (got == 0) {
-            return false;
-        }
-        count -= got;
+// Consumes into `into` what a peek has shown, without waiting: what the
+// socket holds, at most. The count, 0 where it holds nothing (another
+// reader has taken it), -1 on an error.
+std::ptrdiff_t take_from_socket(const native_state& state, std::span<char> into) noexcept {
+    u_long available = 0;
+    if (as<decltype(ioctlsocket)>(state.winsock.available)(socket_of(state.handle), FIONREAD,
+                                                           &available) != 0) {
+        return -1;
     }
-    return true;
+    if (available == 0) {
+        return 0;
+    }
+    const std::size_t got =
+        receive(state, into.first(std::min(into.size(), std::size_t{available})), 0);
+    return got > 0 ? static_cast<std::ptrdiff_t>(got) : -1;
 }
 
 // How a pipe that can be peeked into neither as a pipe nor as a socket is
@@ -201,7 +209,7 @@ native_input::native_input(native_handle stream) noexcept {
         // Sockets are pipes to GetFileType, but cannot be peeked as pipes.
         if (can_peek(state_.handle)) {
             state_.how = access::pipe;
-        } else if (open_socket(state_)) {
+        } else if (load(state_.winsock, state_.handle)) {
             state_.how = access::socket;
         } else {
             state_.how = unpeekable_pipe_access(state_.handle);
@@ -212,12 +220,7 @@ native_input::native_input(native_handle stream) noexcept {
     }
 }
 
-native_input::~native_input() {
-    if (state_.winsock != nullptr) {
-        winsock_function<decltype(WSACleanup)>(state_, "WSACleanup")();
-        FreeLibrary(static_cast<HMODULE>(state_.winsock));
-    }
-}
+native_input::~native_input() { unload(state_.winsock); }
 
 bool native_input::peeks() const noexcept {
     return state_.how == access::pipe || state_.how == access::socket;
@@ -256,24 +259,30 @@ std::size_t native_input::peek(std::span<char> into) noexcept {
     }
 }
 
-bool native_input::take(std::size_t count, std::span<char> scratch) noexcept {
+std::ptrdiff_t native_input::take(std::span<char> into) noexcept {
     if (state_.how == access::socket) {
-        return take_from_socket(state_, count, scratch);
+        return take_from_socket(state_, into);
     }
-    while (count > 0) {
-        const DWORD got = read_some(state_.handle, scratch.data(), std::min(count, scratch.size()));
-        if (got == 0) {
-            return false;
-        }
-        count -= got;
+    // Of what peek showed, what is still there: a read of more would wait
+    // for what was never looked at.
+    DWORD available = 0;
+    if (PeekNamedPipe(state_.handle, nullptr, 0, nullptr, &available, nullptr) == 0) {
+        return -1;
     }
-    return true;
+    if (available == 0) {
+        return 0;
+    }
+    const DWORD got =
+        read_some(state_.handle, into.data(), std::min(into.size(), std::size_t{available}));
+    return got > 0 ? static_cast<std::ptrdiff_t>(got) : -1;
 }
+
+void native_input::read_as_it_comes() noexcept { state_.how = access::as_it_comes; }
 
 // A socket is read in blocks throughout: under wine its type cannot be
 // told, and a datagram read in part loses its rest.
 std::size_t native_input::read(std::span<char> into) noexcept {
-    if (state_.winsock != nullptr) {
+    if (state_.winsock.module != nullptr) {
         return receive(state_, into, 0);
     }
     if (state_.how == access::as_it_comes) {
@@ -306,19 +315,26 @@ void native_input::finish(std::string_view last, std::span<char> scratch) noexce
 
 // NOLINTEND(readability-make-member-function-const)
 
+// Writes all of `bytes`. A full PIPE_NOWAIT pipe takes nothing and says so
+// by success: it is written again after a pause. A non-blocking socket says
+// "would block": Winsock is loaded for it, to wait for room.
 void write_all(native_handle stream, std::string_view bytes) noexcept {
+    winsock_library winsock;
     while (!bytes.empty()) {
         DWORD written = 0;
         if (WriteFile(stream, bytes.data(), at_most(bytes.size()), &written, nullptr) == 0) {
-            return;
-        }
-        if (written == 0) {
-            // A full PIPE_NOWAIT pipe takes nothing and says so by success.
+            if (GetLastError() != WSAEWOULDBLOCK ||
+                (winsock.module == nullptr && !load(winsock, stream)) ||
+                !wait_for(winsock, stream, false)) {
+                break;
+            }
+        } else if (written == 0) {
             if (!is_nowait_pipe(stream)) {
-                return;
+                break;
             }
             Sleep(nowait_pause_ms);
         }
         bytes.remove_prefix(written);
     }
+    unload(winsock);
 }

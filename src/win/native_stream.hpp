@@ -8,6 +8,21 @@
 // the program's other files.
 using native_handle = void*;
 
+// Winsock's DLL, loaded only where a stream turns out to be a socket, and
+// the functions that the program calls in it, looked up once when it is
+// loaded. Their types are Winsock's, which stay out of this header: each is
+// kept as a function of no particular type, and called in its own
+// (win/native_stream.cpp).
+struct winsock_library {
+    using function = void (*)();
+    void* module = nullptr;
+    function cleanup = nullptr;     // WSACleanup
+    function last_error = nullptr;  // WSAGetLastError
+    function receive = nullptr;     // recv
+    function available = nullptr;   // ioctlsocket
+    function wait = nullptr;        // select
+};
+
 // What native_input holds on Windows.
 struct native_state {
     enum class access : unsigned char {
@@ -23,9 +38,9 @@ struct native_state {
     access how = access::as_it_comes;
     // Of a stream read as it comes, how much has been read so far.
     std::size_t read_so_far = 0;
-    // Where the stream is a socket, Winsock's DLL, loaded for it alone: it
-    // is read with Winsock's calls however it is read.
-    void* winsock = nullptr;
+    // Where the stream is a socket, Winsock, loaded for it alone: it is read
+    // with Winsock's calls however it is read.
+    winsock_library winsock;
 };
 
 #endif

@@ -18,12 +18,14 @@ between them (feed), a terminal (start_at_terminal) or, on Windows, a pipe of
 the system's own (launch).
 """
 
+import contextlib
 import functools
 import os
 import pty
 import re
 import select
 import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -39,6 +41,8 @@ LAUNCHER = None
 # The library that, loaded first, makes the system misbehave as
 # EXTREMES_FAULT says (tests/unix/faults.cpp).
 FAULTS = None
+# Why the tests that need FAULTS are skipped where it is None.
+WITHOUT_FAULTS = "needs the library that makes the system misbehave (--faults)"
 # Pipes are peeked into, so that their rest is kept for the next reader; on
 # a system without tee, and under wine, whose own wrapping of a Unix pipe
 # cannot be peeked into, they are read a byte at a time, and their rest is
@@ -62,11 +66,36 @@ def configure(command, windows=False, launcher=None, faults=None, pipes_peeked=T
               qemu=False):
     """Sets the options above; called once, before any topic module is
     imported."""
-    global COMMAND, WINDOWS, LAUNCHER, FAULTS, PIPES_PEEKED, SOCKETS_PEEKED, QEMU
+    global COMMAND, WINDOWS, LAUNCHER, FAULTS, WITHOUT_FAULTS, PIPES_PEEKED, SOCKETS_PEEKED, QEMU
     COMMAND, WINDOWS, LAUNCHER, FAULTS = list(command), windows, launcher, faults
+    if faults and linked_statically(COMMAND[-1]):
+        FAULTS = None
+        WITHOUT_FAULTS = ("the program is linked statically: a library loaded first "
+                          "(LD_PRELOAD) cannot reach it")
     PIPES_PEEKED = pipes_peeked and not windows
     SOCKETS_PEEKED = not windows
     QEMU = qemu
+
+
+def linked_statically(program):
+    """Whether `program` is an ELF program that no dynamic loader starts: one
+    without an interpreter (PT_INTERP) among its program headers."""
+    with open(program, "rb") as file:
+        header = file.read(64)
+        if header[:4] != b"\x7fELF":
+            return False
+        order = "<" if header[5] == 1 else ">"
+        if header[4] == 2:  # 64-bit
+            offset, = struct.unpack_from(order + "Q", header, 0x20)
+            size, count = struct.unpack_from(order + "HH", header, 0x36)
+        else:
+            offset, = struct.unpack_from(order + "I", header, 0x1c)
+            size, count = struct.unpack_from(order + "HH", header, 0x2a)
+        file.seek(offset)
+        table = file.read(size * count)
+    pt_interp = 3
+    return all(struct.unpack_from(order + "I", table, size * i)[0] != pt_interp
+               for i in range(count))
 
 
 def newline():
@@ -111,9 +140,20 @@ def with_fault(fault):
                 ASAN_OPTIONS="verify_asan_link_order=0")
 
 
-# The program's input buffer: a longer message is read in parts, through a
-# peek offset of the socket's (SO_PEEK_OFF).
-BUFFER_SIZE = 1 << 16
+def input_buffer_size():
+    """The program's input buffer's size, as src/stream.hpp defines it
+    (input_buffer_size): a longer message is read in parts, through a peek
+    offset of the socket's (SO_PEEK_OFF), and a stream that can be neither
+    peeked into nor seeked back is read a byte at a time for this many
+    characters."""
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "stream.hpp")
+    with open(header) as file:
+        definition = re.search(r"input_buffer_size = std::size_t\{(\d+)\} \* 1024;",
+                               file.read())
+    return int(definition.group(1)) * 1024
+
+
+BUFFER_SIZE = input_buffer_size()
 
 
 def skip_long_messages_under_qemu(test, messages):
@@ -262,30 +302,93 @@ PIECES = [
 ]
 
 
-def feed(kind, pieces, expected, env=None, answered_while_open=False):
-    """Runs the program on standard input of `kind` ("pipe", "socket" or
-    "message socket", each possibly "non-blocking ..."), writes each piece
-    after a pause, then ends the input, or with `answered_while_open` first
-    waits for the answer. Returns the outcome, and what then stays in the
-    stream. Stops writing as soon as the output is no longer a start of
-    `expected`."""
-    if kind.endswith("socket"):
-        ours, theirs = socket.socketpair(
-            type=socket.SOCK_SEQPACKET if "message" in kind else socket.SOCK_STREAM)
-        stdin = theirs.fileno()
-        os.set_blocking(stdin, not kind.startswith("non-blocking"))
-        write, end = ours.sendall, ours.close
+def connected_sockets(kind, family=socket.AF_UNIX):
+    """Two sockets of `kind` (socket.SOCK_STREAM, SOCK_DGRAM or
+    SOCK_SEQPACKET) connected to each other, the writer's and the program's:
+    a pair of `family` AF_UNIX, or on the loopback, AF_INET (TCP or UDP)."""
+    if family == socket.AF_UNIX:
+        return socket.socketpair(family, kind)
+    if kind == socket.SOCK_STREAM:
+        with socket.create_server(("127.0.0.1", 0)) as server:
+            ours = socket.create_connection(server.getsockname())
+            theirs, _ = server.accept()
+        return ours, theirs
+    ours, theirs = socket.socket(family, kind), socket.socket(family, kind)
+    for one in (ours, theirs):
+        one.bind(("127.0.0.1", 0))
+    ours.connect(theirs.getsockname())
+    theirs.connect(ours.getsockname())
+    return ours, theirs
+
+
+@contextlib.contextmanager
+def holding(messages, kind, family=socket.AF_UNIX):
+    """The program's socket of `kind` and `family` (connected_sockets),
+    holding each of `messages` as it was sent (of a byte stream, all of
+    them), however long; closed with the writer's at the end."""
+    ours, theirs = connected_sockets(kind, family)
+    with ours, theirs:
+        ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
+        for message in messages:
+            ours.sendall(message)
+        yield theirs
+
+
+# The kinds of stream that feed writes into, each possibly "non-blocking
+# ...": the socket's kind and family, where it is one.
+SOCKET_KINDS = {
+    "socket": (socket.SOCK_STREAM, socket.AF_UNIX),
+    "message socket": (socket.SOCK_SEQPACKET, socket.AF_UNIX),
+    "tcp socket": (socket.SOCK_STREAM, socket.AF_INET),
+    "udp socket": (socket.SOCK_DGRAM, socket.AF_INET),
+}
+
+
+@contextlib.contextmanager
+def stream_to_feed(kind):
+    """Standard input of `kind` (SOCKET_KINDS, "pipe" or "fifo", each
+    possibly "non-blocking ..."), and the writer's two calls: write a piece,
+    end the input. Yields the program's descriptor and the two."""
+    base = kind.removeprefix("non-blocking ")
+    if base in SOCKET_KINDS:
+        ours, theirs = connected_sockets(*SOCKET_KINDS[base])
+        with ours, theirs:
+            yield theirs.fileno(), ours.sendall, ours.close
+        return
+    if base == "fifo":
+        # Opened for reading first, without waiting for a writer, as a
+        # parent that makes a FIFO does.
+        folder = tempfile.mkdtemp()
+        path = os.path.join(folder, "fifo")
+        os.mkfifo(path)
+        stdin = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        writer = os.open(path, os.O_WRONLY)
+        os.unlink(path)
+        os.rmdir(folder)
     else:
         stdin, writer = os.pipe()
-        os.set_blocking(stdin, kind != "non-blocking pipe")
-        write, end = functools.partial(os.write, writer), functools.partial(os.close, writer)
     try:
+        yield stdin, functools.partial(os.write, writer), functools.partial(os.close, writer)
+    finally:
+        os.close(stdin)
+        with contextlib.suppress(OSError):
+            os.close(writer)
+
+
+def feed(kind, pieces, expected, env=None, answered_while_open=False, pause=PAUSE):
+    """Runs the program on standard input of `kind` (stream_to_feed), writes
+    each piece after `pause` seconds, then ends the input, or with
+    `answered_while_open` first waits for the answer. Returns the outcome,
+    and what then stays in the stream. Stops writing as soon as the output
+    is no longer a start of `expected`."""
+    with stream_to_feed(kind) as (stdin, write, end):
+        os.set_blocking(stdin, not kind.startswith("non-blocking"))
         process = subprocess.Popen(COMMAND, stdin=stdin, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, env=env)
         output = Output(process.stdout.fileno())
         with process:
             for piece in pieces:
-                if not expected.startswith(output.stays(expected, PAUSE)):
+                if not expected.startswith(output.stays(expected, pause)):
                     break
                 write(piece.encode())
             if answered_while_open:
@@ -295,16 +398,12 @@ def feed(kind, pieces, expected, env=None, answered_while_open=False):
                 seen = output.read_until(expected)
             status = process.wait(DEADLINE)
             errors = process.stderr.read()
-        os.set_blocking(stdin, True)
+        os.set_blocking(stdin, False)
         rest = b""
-        while chunk := os.read(stdin, 4096):
-            rest += chunk
+        with contextlib.suppress(BlockingIOError):
+            while chunk := os.read(stdin, 1 << 16):
+                rest += chunk
         return seen, status, errors, rest
-    finally:
-        if kind.endswith("socket"):
-            theirs.close()
-        else:
-            os.close(stdin)
 
 
 def check_pieces(test, kinds, env=None, pipes_peeked=True):
@@ -315,7 +414,8 @@ def check_pieces(test, kinds, env=None, pipes_peeked=True):
     for kind in kinds:
         for pieces, line, rest in PIECES:
             with test.subTest(kind=kind, pieces=pieces):
-                peeked = SOCKETS_PEEKED if kind == "socket" else PIPES_PEEKED and pipes_peeked
+                peeked = (SOCKETS_PEEKED if kind.endswith("socket")
+                          else PIPES_PEEKED and pipes_peeked)
                 test.assertEqual(feed(kind, pieces, PROMPT + result(line), env),
                                  answered(line) + (kept(rest, peeked),))
 

@@ -5,27 +5,36 @@ makes it (tests/unix/faults.cpp names each fault)."""
 import socket
 import unittest
 
-from .harness import (FAULTS, PIECES, PIPES_PEEKED, PROMPT, WINDOWS, answered, check_pieces,
-                      feed, outcome, result, run, skip_long_messages_under_qemu, with_fault)
+from .harness import (FAULTS, PIECES, PIPES_PEEKED, PROMPT, WITHOUT_FAULTS, answered,
+                      check_pieces, feed, holding, outcome, result, run,
+                      skip_long_messages_under_qemu, with_fault)
 
 # Each row: the fault, the kinds of stream that each row of the harness's
 # PIECES is fed through under it, and whether a pipe's rest is kept for the
 # next reader (a socket's always is). Each row is a test of its own,
-# test_pieces_with_fault_<fault>.
+# test_pieces_with_fault_<fault> (faults combined with "_and_").
 PIECES_WITH_FAULTS = [
     # a signal interrupts every wait
     ("interrupted", ("pipe", "non-blocking pipe", "socket"), True),
     # one byte at a time, read and written: the prompt and the answer too go
     # out a byte a call
     ("one_byte", ("pipe", "socket"), True),
-    # a look finds the pipe emptied by another reader
+    # the looks find the pipe emptied by another reader, the one that waits
+    # and the one that does not
     ("emptied", ("pipe", "non-blocking pipe"), True),
     # tee is missing
     ("no_tee", ("pipe", "non-blocking pipe"), False),
+    # tee says "nothing yet" for ever: soon given up on (the calls are
+    # counted), the pipe read as it comes
+    ("busy_tee,counted", ("pipe", "non-blocking pipe"), False),
+    # splice is refused: what was peeked is read
+    ("no_splice", ("pipe", "non-blocking pipe"), True),
+    # no peek offset, as TCP had none before Linux 6.10: peeked all the same
+    ("no_peek_offset", ("socket", "tcp socket"), True),
 ]
 
 
-@unittest.skipIf(not FAULTS, "needs the library that makes the system misbehave")
+@unittest.skipIf(not FAULTS, WITHOUT_FAULTS)
 class Faults(unittest.TestCase):
     """The same answer whatever the fault, and the rest left where the
     stream still allows it; a take that fails ends the reading."""
@@ -45,13 +54,25 @@ class Faults(unittest.TestCase):
                                          answered(line) + ("".join(pieces).encode(),))
 
     def test_what_was_peeked_is_taken_by_another_reader(self):
-        # The take neither waits for what is gone nor takes what it never
-        # looked at: the rest of the pipe is read a byte at a time.
-        for kind in ("pipe", "socket") if PIPES_PEEKED else ("socket",):
-            with self.subTest(kind=kind):
-                self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
-                                      with_fault("stolen")),
-                                 answered("1, 3") + (b"rest\n",))
+        # Each row: the fault, the pieces, the result line and what the next
+        # reader gets. What another reader took is not waited for, and once
+        # it has taken any, the rest is read as it comes. "stolen": all that
+        # was peeked is gone. "overtaken": the first character is gone, and
+        # more has come, so the take moves the comma that follows what was
+        # peeked, which reaches neither reader; what it moved is not what
+        # was peeked, and the reading goes on as it comes: the blank after
+        # "2" ends it.
+        rows = [("stolen", ["1, 2, ", "3 rest\n"], "1, 3", b"rest\n"),
+                ("overtaken", ["1, 2", ", 3 rest\n"], "1, 2", b"3 rest\n")]
+        for fault, pieces, line, rest in rows:
+            # and where splice is refused, and what was peeked is read
+            kinds = [("pipe", fault), ("pipe", fault + ",no_splice")] if PIPES_PEEKED else []
+            kinds += [("socket", fault), ("tcp socket", fault)]
+            for kind, faults in kinds:
+                with self.subTest(kind=kind, faults=faults):
+                    self.assertEqual(feed(kind, pieces, PROMPT + result(line),
+                                          with_fault(faults)),
+                                     answered(line) + (rest,))
 
     def test_the_answer_comes_while_the_writer_stays_open(self):
         # Non-blocking input waits for the next piece, neither for the end
@@ -59,33 +80,54 @@ class Faults(unittest.TestCase):
         # and a program that makes a thousand is stopped. (No subtests: a
         # program that waits for the end would keep each of them waiting.)
         rows = [(pieces, line) for pieces, line, rest in PIECES if rest]
-        for kind in ("non-blocking pipe", "non-blocking socket", "non-blocking message socket"):
+        for kind in ("non-blocking pipe", "non-blocking fifo", "non-blocking socket",
+                     "non-blocking message socket", "non-blocking tcp socket"):
             for pieces, line in rows:
                 expected = PROMPT + result(line)
                 self.assertEqual(feed(kind, pieces, expected, with_fault("counted"),
                                       answered_while_open=True)[:3],
                                  answered(line), f"{kind}, {pieces}")
 
-    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_writer_silent_for_a_second(self):
+        # Each row: the stream, and what else the system does. However long
+        # the writer is silent, the program waits without spinning (the
+        # calls are counted) and answers while it is still there.
+        rows = [("pipe", "emptied"), ("non-blocking pipe", "emptied"),
+                ("non-blocking pipe", "no_tee"), ("non-blocking pipe", "no_splice"),
+                ("fifo", "emptied_once"), ("non-blocking fifo", "emptied_once")]
+        for kind, fault in rows:
+            faults = "counted" + (f",{fault}" if fault else "")
+            self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
+                                  with_fault(faults), answered_while_open=True, pause=1.0)[:3],
+                             answered("1, 3"), f"{kind}, {faults}")
+
     def test_a_long_message_that_another_reader_takes(self):
         # Taken after its first part was peeked at: what follows it is read
         # as new messages, and none that the program did not read is
         # consumed.
         # Each row: the messages, the result line, what the next reader gets.
         rows = [([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
-                ([b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"], "4, 6", b"next")]
+                ([b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"], "4, 6", b"next"),
+                # taken with one character left to read
+                ([b" " * 65537, b" " * 70000 + b"1, 2, 3 rest", b"next"], "1, 3", b"next")]
         for sent, line, following in rows:
             with self.subTest(sent=[m[:12] for m in sent]):
                 skip_long_messages_under_qemu(self, sent)
-                ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
-                with ours, theirs:
-                    ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
-                    for message in sent:
-                        ours.send(message)
-                    finished = run(theirs.fileno(), env=with_fault("stolen"))
-                    theirs.setblocking(False)
-                    self.assertEqual(outcome(finished) + (theirs.recv(1 << 20),),
+                with holding(sent, socket.SOCK_SEQPACKET) as stdin:
+                    finished = run(stdin.fileno(), env=with_fault("stolen"))
+                    stdin.setblocking(False)
+                    self.assertEqual(outcome(finished) + (stdin.recv(1 << 20),),
                                      answered(line) + (following,))
+
+    def test_a_long_message_taken_just_before_it_is_consumed(self):
+        # Read whole through the program's own peek offset, the first
+        # message is taken by another reader as the program consumes it: the
+        # program consumes nothing in its place, and waits for the next.
+        pieces = [" " * 70000 + "1, 2, ", "3 rest", "next"]
+        skip_long_messages_under_qemu(self, [piece.encode() for piece in pieces])
+        self.assertEqual(feed("message socket", pieces, PROMPT + result("1, 3"),
+                              with_fault("taken_at_consume")),
+                         answered("1, 3") + (b"next",))
 
 
 def pieces_with_fault(fault, kinds, pipes_peeked):
@@ -96,4 +138,5 @@ def pieces_with_fault(fault, kinds, pipes_peeked):
 
 
 for row in PIECES_WITH_FAULTS:
-    setattr(Faults, f"test_pieces_with_fault_{row[0]}", pieces_with_fault(*row))
+    setattr(Faults, f"test_pieces_with_fault_{row[0].replace(',', '_and_')}",
+            pieces_with_fault(*row))

@@ -12,9 +12,10 @@ import threading
 import time
 import unittest
 
-from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, Output, answered,
-                      kept, outcome, result, run, skip_long_messages_under_qemu,
-                      start_at_terminal, unopened_fifo, with_fault)
+from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, WITHOUT_FAULTS,
+                      Output, answered, holding, kept, outcome, result, run,
+                      skip_long_messages_under_qemu, start_at_terminal, unopened_fifo,
+                      with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -22,9 +23,22 @@ class HostileStreams(unittest.TestCase):
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_a_second_reader_of_the_pipe_is_no_end_of_input(self):
+        # Another reader empties the pipe whenever the program looks, while
+        # the writer writes a blank every millisecond: the program never
+        # answers while the writer is there. The rival is cat, whose reads
+        # fall where they may, and where the fault library is at hand, one
+        # that empties the pipe as each of the program's two first looks
+        # begins, every time.
+        rivals = [("cat", None)] + ([("the fault library", with_fault("emptied"))]
+                                    if FAULTS else [])
+        for rival, env in rivals:
+            with self.subTest(rival=rival):
+                self.assert_no_end_while_written(env)
+
+    def assert_no_end_while_written(self, env):
         reader, writer = os.pipe()
         process = subprocess.Popen(COMMAND, stdin=reader, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE)
+                                   stderr=subprocess.PIPE, env=env)
         other = subprocess.Popen(["cat"], stdin=reader, stdout=subprocess.DEVNULL)
         os.close(reader)
         stop = threading.Event()
@@ -117,30 +131,47 @@ class HostileStreams(unittest.TestCase):
         ([b" " * (65536 - 12) + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b" " * (65537 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
         ([b" " * (131073 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
-        # the reading ends in the first part of a long message
+        # the reading goes on past a message of two buffers and a byte
+        ([b" " * 131072 + b"4", b", 5, 6 rest", b"next"], "4, 6", b"next"),
+        # the reading ends in the first part of a long message, and with
+        # one character of it left
         ([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
+        ([b"1, 2, 3 rest" + b" " * (65537 - 12), b"next"], "1, 3", b"next"),
     ]
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_message_sockets(self):
-        for kind in (socket.SOCK_DGRAM, socket.SOCK_SEQPACKET):
+        # Unix datagram and sequenced-packet sockets, and UDP on the
+        # loopback, whose datagrams are shorter than the buffer.
+        kinds = [(socket.SOCK_DGRAM, socket.AF_UNIX), (socket.SOCK_SEQPACKET, socket.AF_UNIX),
+                 (socket.SOCK_DGRAM, socket.AF_INET)]
+        for kind, family in kinds:
             for sent, line, following in self.messages:
-                with self.subTest(kind=kind, sent=[m[:12] for m in sent]):
+                if family == socket.AF_INET and max(map(len, sent)) > 65507:
+                    continue
+                with self.subTest(kind=kind, family=family, sent=[m[:12] for m in sent]):
                     skip_long_messages_under_qemu(self, sent)
-                    ours, theirs = socket.socketpair(socket.AF_UNIX, kind)
-                    with ours, theirs:
-                        ours.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1 << 20)
-                        for message in sent:
-                            ours.send(message)
-                        finished = run(theirs.fileno())
-                        theirs.setblocking(False)
+                    with holding(sent, kind, family) as stdin:
+                        finished = run(stdin.fileno())
+                        stdin.setblocking(False)
                         # Peeked at twice, then read: a peek offset left
                         # set would move the second peek on.
-                        next_reader = (theirs.recv(1 << 20, socket.MSG_PEEK),
-                                       theirs.recv(1 << 20, socket.MSG_PEEK),
-                                       theirs.recv(1 << 20))
+                        next_reader = (stdin.recv(1 << 20, socket.MSG_PEEK),
+                                       stdin.recv(1 << 20, socket.MSG_PEEK), stdin.recv(1 << 20))
                         self.assertEqual(outcome(finished) + next_reader,
                                          answered(line) + (following,) * 3)
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_two_runs_on_one_message_socket(self):
+        # The first run reads a long message through a peek offset of its
+        # own, which it leaves unset: the second starts at the next message.
+        sent = [b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"]
+        skip_long_messages_under_qemu(self, sent)
+        with holding(sent, socket.SOCK_SEQPACKET) as stdin:
+            runs = [outcome(run(stdin.fileno())) for _ in range(2)]
+            stdin.setblocking(False)
+            self.assertEqual(runs + [stdin.recv(1 << 20)],
+                             [answered("1, 3"), answered("4, 6"), b"next"])
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
     def test_a_dev_null_that_is_no_null_device(self):
@@ -244,7 +275,7 @@ class NonBlocking(unittest.TestCase):
         self.full_output_pipe(blocking=False)
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
-    @unittest.skipIf(not FAULTS, "needs the library that makes the system misbehave")
+    @unittest.skipIf(not FAULTS, WITHOUT_FAULTS)
     def test_full_output_pipe_while_signals_interrupt(self):
         for blocking in (True, False):
             with self.subTest(blocking=blocking):

@@ -9,9 +9,9 @@ import subprocess
 import tempfile
 import unittest
 
-from .harness import (COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED, PROMPT,
-                      SOCKETS_PEEKED, WINDOWS, answered, check_pieces, kept, launch, outcome,
-                      result, run, unopened_fifo, with_fault)
+from .harness import (BUFFER_SIZE, COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED,
+                      PROMPT, SOCKETS_PEEKED, WINDOWS, WITHOUT_FAULTS, answered, check_pieces,
+                      holding, kept, launch, outcome, result, run, unopened_fifo, with_fault)
 
 
 class Streams(unittest.TestCase):
@@ -145,9 +145,10 @@ class InputKinds(unittest.TestCase):
     def test_a_pipe_when_few_descriptors_are_left(self):
         # The dynamic loader needs one descriptor at start-up; peeking into
         # the input needs two, a pipe of the program's own, which the end of
-        # the process closes. With one, the pipe is read a byte at a time.
-        # (A sanitizer's leak check would want one more at the end; the
-        # program allocates nothing.)
+        # the process closes. With one, the pipe is read a byte at a time,
+        # and a socket as its kind is, without that pipe: a datagram socket
+        # a message at a time. (A sanitizer's leak check would want one more
+        # at the end; the program allocates nothing.)
         env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
         for limit, peeked in ((4, False), (5, PIPES_PEEKED)):
             with self.subTest(limit=limit):
@@ -156,6 +157,14 @@ class InputKinds(unittest.TestCase):
                     input=self.TYPED, capture_output=True, env=env, timeout=DEADLINE)
                 self.assertEqual(outcome(finished),
                                  (PROMPT + result("1, 3") + kept(self.REST, peeked), 0, b""))
+        with self.subTest("a datagram socket"), \
+                holding([b"1, ", b"2, ", b"3 rest", b"next"], socket.SOCK_DGRAM) as stdin:
+            finished = subprocess.run(["sh", "-c", 'ulimit -n 4 && exec "$@"', "sh"] + COMMAND,
+                                      stdin=stdin, capture_output=True, env=env,
+                                      timeout=DEADLINE)
+            stdin.setblocking(False)
+            self.assertEqual(outcome(finished) + (stdin.recv(100),),
+                             answered("1, 3") + (b"next",))
 
     def test_the_rest_is_kept_where_nothing_can_be_peeked(self):
         # A stream that can be neither peeked into nor seeked back is read a
@@ -165,8 +174,11 @@ class InputKinds(unittest.TestCase):
         # in which the reading ends is kept: here, nothing. (Under wine, a
         # Unix pipe or socket is such a stream.)
         import socket
+        ended_at = BUFFER_SIZE - len(b"1, 2, 3 ")
         rows = ((self.TYPED, b"rest\nnext\n"),
-                (b" " * ((64 << 10) - len(b"1, 2, 3 ")) + b"1, 2, 3 rest\nnext\n", b"rest\nnext\n"),
+                (b" " * ended_at + b"1, 2, 3 rest\nnext\n", b"rest\nnext\n"),
+                # ended by the 65,537th character: read in a block
+                (b" " * (ended_at + 1) + b"1, 2, 3 rest\nnext\n", b""),
                 (b" " * 70000 + b"1, 2, 3 rest\nnext\n", b""))
 
         def parent_peeked_socket(typed):
@@ -204,7 +216,7 @@ class InputKinds(unittest.TestCase):
                                      answered("1, 3") + (kept_rest,))
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
-    @unittest.skipIf(not FAULTS, "needs the library that takes tee away")
+    @unittest.skipIf(not FAULTS, WITHOUT_FAULTS)
     def test_a_pipe_is_read_as_it_comes_where_tee_is_missing(self):
         for typed, line in ((self.TYPED, "1, 3"),
                             (b"9,\n5,\n" + b" " * (1 << 20) + b"7 rest\n", "5, 9")):
@@ -223,7 +235,7 @@ class Pieces(unittest.TestCase):
     test_faults.)"""
 
     def test_through_each_kind_of_stream(self):
-        check_pieces(self, ("pipe", "non-blocking pipe", "socket"))
+        check_pieces(self, ("pipe", "non-blocking pipe", "fifo", "socket", "tcp socket"))
 
     @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")
     def test_through_a_windows_pipe(self):

@@ -78,7 +78,7 @@ class Terminal(unittest.TestCase):
 
     @unittest.skipIf(not WINDOWS, "the Windows console")
     def test_windows_console_consumes_a_line_longer_than_the_buffer(self):
-        # At cmd's prompt, the program's line runs on past its buffer and
+        # At cmd's prompt, the program's line runs on past two buffers and
         # ends in a command: none of it may reach cmd once the program ends.
         # (echo PWN^ED shows PWNED only when cmd runs it.)
         main, secondary = pty.openpty()
@@ -96,7 +96,7 @@ class Terminal(unittest.TestCase):
             screen.wait_for(lambda seen: b">" in without_console_controls(seen))
             os.write(main, program.encode() + b"\r")
             screen.wait_for(lambda seen: PROMPT.rstrip() in without_console_controls(seen))
-            line = b"1, 2, 3" + b" " * 70000 + b"echo PWN^ED\r"
+            line = b"1, 2, 3" + b" " * 135000 + b"echo PWN^ED\r"
             for start in range(0, len(line), 1024):
                 os.write(main, line[start:start + 1024])
                 screen.output_after(0.002)  # the console's echo

@@ -1,30 +1,51 @@
 // SPDX-License-Identifier: MIT
 // Loaded before the C library (LD_PRELOAD), makes the system misbehave in
-// the way that EXTREMES_FAULT names, as some systems and some parents do:
+// the ways that EXTREMES_FAULT names, separated by commas, as some systems
+// and some parents do:
 //
-//   no_tee       tee is missing, as on some compatibility layers
-//   interrupted  a timer's signal, whose handler asks for no restart,
-//                interrupts every call that waits, every few milliseconds
-//   one_byte     read, recv, tee and splice hand over one byte at a time,
-//                and write takes one at a time
-//   take_ends    what was peeked cannot be taken: the stream is at its end
-//   take_fails   the same, with an I/O error
-//   stolen       another reader takes what was peeked before it is taken;
-//                of a message peeked at in parts, it takes the message when
-//                the program next asks for the socket's peek offset
-//   emptied      another reader empties the pipe between tee's wait and its
-//                copy, so that the first tee finds nothing, once
-//   counted      the calls that read, peek or take on standard input are
-//                counted, and the process is stopped at the 1,000th: a loop
-//                that does not wait is caught by what it does, not by the
-//                time that it takes
+//   no_tee          tee is missing, as on some compatibility layers
+//   busy_tee        tee says "nothing yet" for ever, though poll says there
+//                   is input, as a filter of the system's calls can make it
+//   no_splice       splice is refused (EPERM), as a filter of the system's
+//                   calls can refuse it
+//   no_peek_offset  sockets have no peek offset (SO_PEEK_OFF), as TCP's and
+//                   UDP's had none before Linux 6.10
+//   interrupted     a timer's signal, whose handler asks for no restart,
+//                   interrupts every call that waits, every few milliseconds
+//   one_byte        read, recv, tee and splice hand over one byte at a time,
+//                   and write takes one at a time
+//   take_ends       what was peeked cannot be taken: the stream is at its end
+//   take_fails      the same, with an I/O error, which reading standard
+//                   input meets too
+//   stolen          another reader takes what was peeked before it is taken
+//                   (before the first splice, refused or not, or recv);
+//                   of a message peeked at in parts, it takes the message
+//                   when the program next asks for the socket's peek offset
+//   taken_at_consume  of a message read whole in parts, another reader takes
+//                   it just before the program consumes it
+//   overtaken       before the first take (splice, refused or not, or recv),
+//                   another reader takes the first
+//                   character that was peeked, and the writer writes more:
+//                   the take finds the stream shifted by one character
+//   emptied         another reader empties the pipe as the program looks
+//                   into it: the first tee finds nothing, and so does the
+//                   first tee that does not wait
+//   emptied_once    the same, for the first tee alone
+//   counted         the calls that read, peek or take on standard input are
+//                   counted, and the process is stopped at the 1,000th: a
+//                   loop that does not wait is caught by what it does, not
+//                   by the time that it takes
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -32,44 +53,61 @@
 
 namespace {
 
-enum class fault {
-    none,
+enum class fault : unsigned {
     no_tee,
+    busy_tee,
+    no_splice,
+    no_peek_offset,
     interrupted,
     one_byte,
     take_ends,
     take_fails,
     stolen,
+    taken_at_consume,
+    overtaken,
     emptied,
-    counted
+    emptied_once,
+    counted,
 };
 
-fault chosen() noexcept {
-    const char* name = std::getenv("EXTREMES_FAULT");
-    if (name == nullptr) {
-        return fault::none;
-    }
-    const struct {
-        const char* name;
-        fault kind;
-    } faults[] = {
-        {"no_tee", fault::no_tee},         {"interrupted", fault::interrupted},
-        {"one_byte", fault::one_byte},     {"take_ends", fault::take_ends},
-        {"take_fails", fault::take_fails}, {"stolen", fault::stolen},
-        {"emptied", fault::emptied},       {"counted", fault::counted},
-    };
-    for (const auto& known : faults) {
-        if (std::strcmp(name, known.name) == 0) {
-            return known.kind;
+constexpr struct {
+    std::string_view name;
+    fault kind;
+} known_faults[] = {
+    {"no_tee", fault::no_tee},           {"busy_tee", fault::busy_tee},
+    {"no_splice", fault::no_splice},     {"no_peek_offset", fault::no_peek_offset},
+    {"interrupted", fault::interrupted}, {"one_byte", fault::one_byte},
+    {"take_ends", fault::take_ends},     {"take_fails", fault::take_fails},
+    {"stolen", fault::stolen},           {"overtaken", fault::overtaken},
+    {"emptied", fault::emptied},         {"emptied_once", fault::emptied_once},
+    {"counted", fault::counted},         {"taken_at_consume", fault::taken_at_consume},
+};
+
+// The faults named, one bit each.
+unsigned chosen() noexcept {
+    const char* names = std::getenv("EXTREMES_FAULT");
+    unsigned faults = 0;
+    for (std::string_view rest = names != nullptr ? names : ""; !rest.empty();) {
+        const std::string_view name = rest.substr(0, rest.find(','));
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+        bool known = false;
+        for (const auto& known_fault : known_faults) {
+            if (known_fault.name == name) {
+                faults |= 1U << static_cast<unsigned>(known_fault.kind);
+                known = true;
+            }
+        }
+        if (!known) {
+            std::abort();  // a fault that this fixture does not know
         }
     }
-    std::abort();  // a fault that this fixture does not know
+    return faults;
 }
 
 // Asked for on first use: the timer starts before the C++ globals are set.
-fault active() noexcept {
-    static const fault kind = chosen();
-    return kind;
+bool active(fault kind) noexcept {
+    static const unsigned faults = chosen();
+    return (faults & (1U << static_cast<unsigned>(kind))) != 0;
 }
 
 template <class Function>
@@ -78,37 +116,62 @@ Function* next(const char* name) noexcept {
 }
 
 std::size_t limited(std::size_t size) noexcept {
-    return active() == fault::one_byte && size > 1 ? 1 : size;
+    return active(fault::one_byte) && size > 1 ? 1 : size;
 }
 
-bool take_fault() noexcept { return active() == fault::take_ends || active() == fault::take_fails; }
+bool take_fault() noexcept { return active(fault::take_ends) || active(fault::take_fails); }
 
 // What a failed take returns: the end, or an I/O error.
 ssize_t failed_take() noexcept {
-    if (active() == fault::take_fails) {
+    if (active(fault::take_fails)) {
         errno = EIO;
         return -1;
     }
     return 0;
 }
 
+ssize_t real_read(int fd, void* into, std::size_t size) noexcept {
+    return next<ssize_t(int, void*, std::size_t)>("read")(fd, into, size);
+}
+
 // Before the first take: what was peeked is gone, taken by another reader.
 // A take of nothing is that of a message: the message goes.
 void steal_once(int fd, std::size_t size) noexcept {
     static bool stolen = false;
-    if (active() != fault::stolen || stolen) {
+    if (!active(fault::stolen) || stolen) {
         return;
     }
     static char taken[65536];
-    next<ssize_t(int, void*, std::size_t)>("read")(
-        fd, taken, size > 0 && size < sizeof taken ? size : sizeof taken);
+    real_read(fd, taken, size > 0 && size < sizeof taken ? size : sizeof taken);
     stolen = true;
+}
+
+// Before the first take of `size` characters: another reader takes one, and
+// the writer writes more, so that the stream holds `size` again (or the
+// writer has gone).
+void overtake_once(int fd, std::size_t size) noexcept {
+    static bool overtaken = false;
+    if (!active(fault::overtaken) || overtaken) {
+        return;
+    }
+    overtaken = true;
+    char taken = 0;
+    real_read(fd, &taken, 1);
+    for (;;) {
+        int held = 0;
+        pollfd hung_up{fd, POLLIN, 0};
+        if (ioctl(fd, FIONREAD, &held) != 0 || static_cast<std::size_t>(held) >= size ||
+            (poll(&hung_up, 1, 0) > 0 && (hung_up.revents & POLLHUP) != 0)) {
+            return;
+        }
+        usleep(1000);
+    }
 }
 
 // One more call on standard input.
 void count(int fd) noexcept {
     static int calls = 0;
-    if (active() == fault::counted && fd == STDIN_FILENO && ++calls == 1000) {
+    if (active(fault::counted) && fd == STDIN_FILENO && ++calls == 1000) {
         std::abort();
     }
 }
@@ -116,7 +179,7 @@ void count(int fd) noexcept {
 void ignore(int /*signal*/) noexcept {}
 
 [[gnu::constructor]] void start_timer() noexcept {
-    if (active() != fault::interrupted) {
+    if (!active(fault::interrupted)) {
         return;
     }
     struct sigaction action {};
@@ -133,7 +196,11 @@ extern "C" {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t read(int fd, void* into, std::size_t size) {
     count(fd);
-    return next<ssize_t(int, void*, std::size_t)>("read")(fd, into, limited(size));
+    if (active(fault::take_fails) && fd == STDIN_FILENO) {
+        errno = EIO;
+        return -1;
+    }
+    return real_read(fd, into, limited(size));
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
@@ -144,6 +211,13 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
     }
     if ((flags & MSG_PEEK) == 0) {
         steal_once(fd, size);
+        overtake_once(fd, size);
+        static bool taken = false;
+        if (active(fault::taken_at_consume) && size == 0 && !taken) {
+            static char message[1 << 17];
+            real_read(fd, message, sizeof message);
+            taken = true;
+        }
     }
     return next<ssize_t(int, void*, std::size_t, int)>("recv")(fd, into, limited(size), flags);
 }
@@ -151,14 +225,21 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 ssize_t tee(int from, int to, std::size_t size, unsigned flags) {
     count(from);
-    if (active() == fault::no_tee) {
+    if (active(fault::no_tee)) {
         errno = ENOSYS;
         return -1;
     }
-    static bool emptied = false;
-    if (active() == fault::emptied && !emptied) {
-        emptied = true;
-        return 0;
+    if (active(fault::busy_tee)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    if (active(fault::emptied) || active(fault::emptied_once)) {
+        static bool emptied[2] = {false, active(fault::emptied_once)};
+        bool& once = emptied[(flags & SPLICE_F_NONBLOCK) != 0 ? 1 : 0];
+        if (!once) {
+            once = true;
+            return 0;
+        }
     }
     return next<ssize_t(int, int, std::size_t, unsigned)>("tee")(from, to, limited(size), flags);
 }
@@ -171,12 +252,21 @@ ssize_t splice(int from, loff_t* from_offset, int to, loff_t* to_offset, std::si
         return failed_take();
     }
     steal_once(from, size);
+    overtake_once(from, size);
+    if (active(fault::no_splice)) {
+        errno = EPERM;
+        return -1;
+    }
     return next<ssize_t(int, loff_t*, int, loff_t*, std::size_t, unsigned)>("splice")(
         from, from_offset, to, to_offset, limited(size), flags);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 int getsockopt(int fd, int level, int name, void* value, socklen_t* size) {
+    if (active(fault::no_peek_offset) && level == SOL_SOCKET && name == SO_PEEK_OFF) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     const auto real = next<int(int, int, int, void*, socklen_t*)>("getsockopt");
     const int result = real(fd, level, name, value, size);
     if (result != 0 || level != SOL_SOCKET || name != SO_PEEK_OFF ||
@@ -185,6 +275,16 @@ int getsockopt(int fd, int level, int name, void* value, socklen_t* size) {
     }
     steal_once(fd, 0);
     return real(fd, level, name, value, size);
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+int setsockopt(int fd, int level, int name, const void* value, socklen_t size) {
+    if (active(fault::no_peek_offset) && level == SOL_SOCKET && name == SO_PEEK_OFF) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next<int(int, int, int, const void*, socklen_t)>("setsockopt")(fd, level, name, value,
+                                                                          size);
 }
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)

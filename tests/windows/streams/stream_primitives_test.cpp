@@ -31,10 +31,11 @@ namespace {
 // One turn of what the stream does when it is next looked at or read.
 struct step {
     enum class kind : unsigned char {
-        text,     // characters that are there
-        nothing,  // an empty pipe: a PIPE_NOWAIT one says "no data"
-        failure,  // every call from then on fails with `error`
-        stolen,   // characters that another reader takes once they are peeked at
+        text,       // characters that are there
+        nothing,    // an empty pipe: a PIPE_NOWAIT one says "no data"
+        failure,    // every call from then on fails with `error`
+        stolen,     // characters that another reader takes once they are peeked at
+        untakable,  // characters that can be peeked at, but not read: a read fails
     };
     kind what = kind::text;
     std::string text;
@@ -47,9 +48,15 @@ step failure(DWORD error) { return {step::kind::failure, {}, error}; }
 step stolen(std::string_view characters) {
     return {step::kind::stolen, std::string(characters), 0};
 }
+step untakable(std::string_view characters) {
+    return {step::kind::untakable, std::string(characters), ERROR_ACCESS_DENIED};
+}
+
+// A non-blocking socket's "would block", WSAEWOULDBLOCK.
+constexpr DWORD wsa_would_block_error = 10035;
 
 // What a WriteFile does: takes at most `takes` characters, or fails with
-// `error`.
+// `error`; a socket's "would block" until select has said there is room.
 struct write_turn {
     DWORD takes = 0;
     DWORD error = 0;
@@ -60,7 +67,7 @@ struct write_turn {
 struct fake_stream {
     DWORD file_type = FILE_TYPE_PIPE;
     bool nowait = false;    // a PIPE_NOWAIT pipe, or a non-blocking socket
-    bool messages = false;  // a pipe in message mode
+    bool messages = false;  // a pipe in message mode, or a datagram socket
     bool peekable = true;   // a pipe that PeekNamedPipe looks into: not wine's Unix pipe
     bool socket = false;
     std::optional<DWORD> console_mode;
@@ -75,7 +82,8 @@ struct fake_stream {
     int read_calls = 0;  // of each kind, looks included
     int reads = 0;       // ReadFile's alone
     int write_calls = 0;
-    int pauses = 0;  // Sleep, or select on a socket
+    int pauses = 0;     // Sleep, or select on a socket
+    bool room = false;  // select has said that a full socket has room
     int winsock_loaded = 0;
 
     // What stays for the next reader.
@@ -93,7 +101,7 @@ HANDLE const handle = &fake;
 
 // A program that asks this often has lost its way: it waits without end.
 // (A stream read as it comes is read a byte a call at first.)
-constexpr int call_budget = static_cast<int>(read_singly) + 1000;
+constexpr int call_budget = static_cast<int>(input_buffer_size) + 1000;
 
 void count(int& calls) {
     if (++calls > call_budget) {
@@ -125,7 +133,8 @@ BOOL WINAPI fake_read_file(HANDLE /*file*/, LPVOID into, DWORD size, LPDWORD got
     }
     step& next = fake.script.front();
     switch (next.what) {
-    case step::kind::failure: return fail_with(next.error);
+    case step::kind::failure:
+    case step::kind::untakable: return fail_with(next.error);
     case step::kind::nothing:
         if (size > 0) {
             waits_forever();  // read without a look first
@@ -152,15 +161,25 @@ BOOL WINAPI fake_peek_named_pipe(HANDLE /*pipe*/, LPVOID into, DWORD size, LPDWO
         return fail_with(fake.socket ? ERROR_NOT_SUPPORTED : ERROR_INVALID_FUNCTION);
     }
     if (fake.script.empty()) {
+        if (!fake.ends) {
+            *available = 0;  // the writer is there, and has written nothing more
+            return TRUE;
+        }
         return fail_with(ERROR_BROKEN_PIPE);
     }
     const step& next = fake.script.front();
-    const std::size_t there = next.what == step::kind::text ? next.text.size() : 0;
+    const bool shown = next.what == step::kind::text || next.what == step::kind::stolen ||
+                       next.what == step::kind::untakable;
+    const std::size_t there = shown ? next.text.size() : 0;
     if (got != nullptr) {
         *got = static_cast<DWORD>(std::min<std::size_t>(size, there));
         next.text.copy(static_cast<char*>(into), *got);
     }
     *available = static_cast<DWORD>(there);
+    // What another reader takes is gone once it has been looked at.
+    if (got != nullptr && next.what == step::kind::stolen) {
+        fake.script.pop_front();
+    }
     return TRUE;
 }
 
@@ -173,6 +192,17 @@ BOOL WINAPI fake_write_file(HANDLE /*file*/, LPCVOID bytes, DWORD size, LPDWORD 
         fake.writes.pop_front();
     }
     *written = 0;
+    if (turn.error == wsa_would_block_error && !fake.room) {
+        // Full until a wait for room: the same again.
+        fake.writes.push_front(turn);
+    } else if (turn.error == wsa_would_block_error) {
+        fake.room = false;
+        turn = {size, 0};
+        if (!fake.writes.empty()) {
+            turn = fake.writes.front();
+            fake.writes.pop_front();
+        }
+    }
     if (turn.error != 0) {
         return fail_with(turn.error);
     }
@@ -240,6 +270,7 @@ BOOL WINAPI fake_free_library(HMODULE /*module*/) {
 // NOLINTBEGIN(readability-identifier-naming)
 extern "C" {
 constexpr int wsa_would_block = 10035;
+constexpr int wsa_message_size = 10040;
 constexpr int msg_peek = 2;
 
 __declspec(dllexport) int WINAPI WSAStartup(WORD /*version*/, void* /*data*/) { return 0; }
@@ -258,12 +289,18 @@ __declspec(dllexport) int WINAPI
     return 0;
 }
 
-// The wait for input: it comes.
-__declspec(dllexport) int WINAPI select(int /*count*/, void* /*readable*/, void* /*writable*/,
+// The wait for input: it comes; and for room: it comes too. A socket is
+// always ready for what is not waited for, so a wait for the wrong one
+// returns at once and changes nothing.
+__declspec(dllexport) int WINAPI select(int /*count*/, void* readable, void* writable,
                                         void* /*failed*/, const void* /*timeout*/) {
     ++fake.pauses;
-    if (!fake.script.empty() && fake.script.front().what == step::kind::nothing) {
+    if (readable != nullptr && !fake.script.empty() &&
+        fake.script.front().what == step::kind::nothing) {
         fake.script.pop_front();
+    }
+    if (writable != nullptr) {
+        fake.room = true;
     }
     return 1;
 }
@@ -283,19 +320,26 @@ __declspec(dllexport) int WINAPI recv(std::uintptr_t /*socket*/, char* into, int
     }
     step& next = fake.script.front();
     switch (next.what) {
-    case step::kind::failure: SetLastError(next.error); return -1;
+    case step::kind::failure:
+    case step::kind::untakable: SetLastError(next.error); return -1;
     case step::kind::nothing: SetLastError(wsa_would_block); return -1;
     case step::kind::text:
     case step::kind::stolen: break;
     }
     const auto got = std::min<std::size_t>(static_cast<std::size_t>(size), next.text.size());
+    const bool cut = fake.messages && got < next.text.size();
     next.text.copy(into, got);
     if ((flags & msg_peek) == 0) {
         fake.consumed.append(next.text, 0, got);
-        next.text.erase(0, got);
+        // A datagram goes whole, whatever was read of it.
+        next.text.erase(0, cut ? next.text.size() : got);
     }
     if (next.text.empty() || next.what == step::kind::stolen) {
         fake.script.pop_front();
+    }
+    if (cut) {
+        SetLastError(wsa_message_size);
+        return -1;
     }
     return static_cast<int>(got);
 }
@@ -357,6 +401,21 @@ fake_stream of_type(DWORD file_type, std::vector<step> script,
     return stream;
 }
 
+// A stream whose writer stays, and writes nothing more once the script has
+// run out.
+fake_stream left_open(fake_stream stream) {
+    stream.ends = false;
+    return stream;
+}
+
+fake_stream datagrams(std::vector<step> script) {
+    fake_stream stream = socket(std::move(script));
+    stream.messages = true;
+    return stream;
+}
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
 // A pipe that can be peeked into neither as a pipe nor as a socket, such
 // as wine's wrapping of a Unix pipe.
 fake_stream unpeekable_pipe(std::vector<step> script, bool messages = false) {
@@ -392,6 +451,21 @@ const reading readings[] = {
     {"what another reader took is not waited for, and the rest is read as it comes",
      socket({stolen("1, 2, "), nothing(), text("3 rest\n")}), 3, 0, ""},
     {"a failed receive is the end", socket({text("1, 2, "), failure(10054)}), 2, 0, ""},
+    {"a non-blocking socket that ends is not waited on again",
+     socket({nothing(), text("1, 2, 3")}, true), 3, 1, ""},
+    {"a datagram longer than 4 KiB is peeked at whole, and consumed whole",
+     datagrams({text(blanks(5000) + "1, 2, 3 rest"), text("next")}), 3, 0, "next"},
+    {"what another reader took from a pipe is noticed at the take: what was taken in its place "
+     "is lost, and the rest is read as it comes",
+     pipe({stolen("1, 2, "), text("3 rest\n")}), 2, 0, ""},
+    {"what another reader took is not waited for once the reading has ended",
+     left_open(pipe({stolen("1, 2, 3 ")})), 3, 0, ""},
+    {"a take that fails ends the reading", pipe({untakable("1, 2, "), text("3\n")}), 2, 0,
+     "1, 2, 3\n"},
+    {"a console's line longer than two buffers is consumed through its line break",
+     of_type(FILE_TYPE_CHAR, {text("1, 2, 3" + blanks(135000) + "\r\n"), text("next\r\n")},
+             line_mode),
+     3, 0, "next\r\n"},
     {"a file longer than the buffer is seeked back from where the reading ended",
      of_type(FILE_TYPE_DISK, {text(std::string(70000, ' ') + "1, 2, 3 rest")}), 3, 0, " rest"},
 };
@@ -428,16 +502,15 @@ struct reading_as_it_comes {
     std::string rest;
 };
 
-std::string blanks(std::size_t count) { return std::string(count, ' '); }
-
 const reading_as_it_comes readings_as_they_come[] = {
     {"a pipe that cannot be peeked into is read a byte a call: only the character that ended "
      "the reading is gone",
      unpeekable_pipe({text("1, 2, 3 rest\n")}), 8, "rest\n"},
     {"so up to the 65,536th character",
-     unpeekable_pipe({text(blanks(read_singly - 8) + "1, 2, 3 rest")}), read_singly, "rest"},
+     unpeekable_pipe({text(blanks(input_buffer_size - 8) + "1, 2, 3 rest")}), input_buffer_size,
+     "rest"},
     {"and then a block a call: what follows the last block is kept",
-     unpeekable_pipe({text(blanks(70000) + "1, 2, 3 rest"), text("next")}), read_singly + 1,
+     unpeekable_pipe({text(blanks(70000) + "1, 2, 3 rest"), text("next")}), input_buffer_size + 1,
      "next"},
     {"a device that is not a console is read a byte a call",
      of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest")}), 8, "rest"},
@@ -464,6 +537,7 @@ TEST(WindowsStreams, ReadsAStreamAsItComesAByteACallAtFirst) {
 struct writing {
     const char* name;
     bool nowait;
+    bool socket;
     std::vector<write_turn> turns;
     std::string_view written;
     int calls;
@@ -473,11 +547,31 @@ struct writing {
 constexpr std::string_view prompt = "Enter three numbers: ";
 
 const writing writings[] = {
-    {"a PIPE_NOWAIT pipe whose reader has gone", true, {{0, ERROR_NO_DATA}}, "", 1, 0},
-    {"a pipe whose reader has gone", false, {{0, ERROR_BROKEN_PIPE}}, "", 1, 0},
-    {"a full PIPE_NOWAIT pipe is written again after a pause", true, {{0}, {0}, {0}}, prompt, 4, 3},
-    {"a pipe that takes nothing without waiting is given up", false, {{0}}, "", 1, 0},
-    {"short writes", false, {{3}, {5}}, prompt, 3, 0},
+    {"a PIPE_NOWAIT pipe whose reader has gone", true, false, {{0, ERROR_NO_DATA}}, "", 1, 0},
+    {"a pipe whose reader has gone", false, false, {{0, ERROR_BROKEN_PIPE}}, "", 1, 0},
+    {"a full PIPE_NOWAIT pipe is written again after a pause",
+     true,
+     false,
+     {{0}, {0}, {0}},
+     prompt,
+     4,
+     3},
+    {"a pipe that takes nothing without waiting is given up", false, false, {{0}}, "", 1, 0},
+    {"short writes", false, false, {{3}, {5}}, prompt, 3, 0},
+    {"a full non-blocking socket is waited on for room, not spun",
+     true,
+     true,
+     {{0, wsa_would_block_error}, {5}, {0, wsa_would_block_error}},
+     prompt,
+     4,
+     2},
+    {"a failed wait for room ends the writing where Winsock is not there",
+     true,
+     false,
+     {{0, wsa_would_block_error}},
+     "",
+     1,
+     0},
 };
 
 TEST(WindowsStreams, WritesAllOrGivesUp) {
@@ -485,11 +579,13 @@ TEST(WindowsStreams, WritesAllOrGivesUp) {
         SCOPED_TRACE(row.name);
         fake = {};
         fake.nowait = row.nowait;
+        fake.socket = row.socket;
         fake.writes.assign(row.turns.begin(), row.turns.end());
         write_all(handle, prompt);
         EXPECT_EQ(fake.written, row.written);
         EXPECT_EQ(fake.write_calls, row.calls);
         EXPECT_EQ(fake.pauses, row.pauses);
+        EXPECT_EQ(fake.winsock_loaded, 0) << "Winsock loaded and not given back";
     }
 }
 
