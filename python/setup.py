@@ -19,7 +19,7 @@ from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
 from wheel.bdist_wheel import bdist_wheel
 
-HEADER = Path(__file__).resolve().parent.parent / "include" / "extremes.h"
+CHANGELOG = Path(__file__).resolve().parent.parent / "cmake" / "debian" / "changelog"
 
 # A 64-bit ELF file's e_machine and byte order -> the wheel's processor.
 ELF_MACHINES = {(62, "<"): "x86_64", (183, "<"): "aarch64", (22, ">"): "s390x",
@@ -29,10 +29,13 @@ PE_MACHINES = {0x8664: "win_amd64", 0xAA64: "win_arm64"}
 
 
 def version():
-    match = re.search(r'^#define EXTREMES_VERSION "([^"]+)"', HEADER.read_text(), re.MULTILINE)
+    """The packages' version, the changelog's top entry's, as PEP 440 writes
+    it: between releases <next>~dev, which sorts before <next> in Debian's
+    order, is <next>.dev0, which sorts before it in Python's."""
+    match = re.match(r"extremes \(([0-9]+\.[0-9]+\.[0-9]+)(~dev)?\) ", CHANGELOG.read_text())
     if not match:
-        raise SystemExit(f"{HEADER}: no EXTREMES_VERSION")
-    return match[1]
+        raise SystemExit(f"{CHANGELOG}: its top entry has no version")
+    return match[1] + (".dev0" if match[2] else "")
 
 
 def library():

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Builds the Python wheel of the project in SOURCE_DIR (python/, with the
-include/ beside it) carrying LIBRARY, as its users build it, with the
+changelog that gives its version beside it) carrying LIBRARY, as its users build it, with the
 standard front end and no network, in BUILD_DIR; checks its name (PLATFORM
 is its platform tag: linux_x86_64, win_amd64...) and what it holds;
 installs it with pip into a fresh virtual environment there, and calls it
@@ -115,9 +115,13 @@ def main():
     tree = options.build_dir / "tree"
     shutil.copytree(options.source_dir / "python", tree / "python")
     shutil.copytree(options.source_dir / "include", tree / "include")
+    (tree / "cmake" / "debian").mkdir(parents=True)
+    shutil.copy(options.source_dir / "cmake" / "debian" / "changelog", tree / "cmake" / "debian")
     shutil.copy(options.source_dir / "LICENSE", tree)
-    version = re.search(r'#define EXTREMES_VERSION "([^"]+)"',
-                        (tree / "include" / "extremes.h").read_text())[1]
+    # The packages' version: <next>~dev between releases is <next>.dev0.
+    version = re.match(r"extremes \(([^)~]+)(~dev)?\) ",
+                       (tree / "cmake" / "debian" / "changelog").read_text())
+    version = version[1] + (".dev0" if version[2] else "")
     dist = options.build_dir / "dist"
     build = [sys.executable, "-m", "build", "--wheel", "--no-isolation", "--outdir", dist,
              tree / "python"]
