@@ -65,16 +65,29 @@ class Prefix:
     def stop(self):
         subprocess.run([self.wineserver, "-k"], env=self.environment)
 
+    def registry_tool(self, *arguments):
+        """Runs registry_value.exe with the arguments. Under a loaded
+        machine wine now and then fails to start a program, which then
+        ends with 1 having written nothing, where the tool itself always
+        says why it fails: that start alone is tried once more."""
+        command = (str(self.tools / "registry_value.exe"), *arguments)
+        result = self.run(*command, status=None)
+        if result.returncode == 1 and not result.stdout and not result.stderr:
+            result = self.run(*command, status=None)
+        if result.returncode != 0:
+            raise Failure(f"registry_value {' '.join(arguments)}: exit status "
+                          f"{result.returncode}; standard output {result.stdout!r}, "
+                          f"standard error {result.stderr!r}")
+        return result
+
     def registry_value(self, root, key, name):
         """A registry value exactly, as (type, bytes), or None where there
         is none."""
-        output = self.run(str(self.tools / "registry_value.exe"), root, key, name, status=0)
-        text = output.stdout.decode().strip()
+        text = self.registry_tool(root, key, name).stdout.decode().strip()
         if text == "absent":
             return None
         kind, data = text.split(" ")
         return int(kind), bytes.fromhex("" if data == "-" else data)
 
     def set_registry_value(self, root, key, name, kind, data):
-        self.run(str(self.tools / "registry_value.exe"), root, key, name, str(kind),
-                 data.hex() or "-", status=0)
+        self.registry_tool(root, key, name, str(kind), data.hex() or "-")
