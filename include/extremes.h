@@ -12,10 +12,10 @@
  */
 
 #define EXTREMES_VERSION_MAJOR 2
-#define EXTREMES_VERSION_MINOR 2
+#define EXTREMES_VERSION_MINOR 3
 #define EXTREMES_VERSION_PATCH 0
 /* The same as a string; the build checks that it matches the parts. */
-#define EXTREMES_VERSION "2.2.0"
+#define EXTREMES_VERSION "2.3.0"
 /* 20100 for 2.1.0, for comparisons in #if. */
 #define EXTREMES_VERSION_NUMBER                                                                    \
     (EXTREMES_VERSION_MAJOR * 10000 + EXTREMES_VERSION_MINOR * 100 + EXTREMES_VERSION_PATCH)
