@@ -52,9 +52,15 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process) == 0) {
-        return fail("cannot start the command", GetLastError());
+    // On a loaded machine wine now and then refuses a start with an
+    // internal error, which a later start does not meet.
+    for (int tries = 3; CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                       nullptr, &startup, &process) == 0;) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || --tries == 0) {
+            return fail("cannot start the command", error);
+        }
+        Sleep(100);
     }
     CloseHandle(process.hThread);
     DWORD code = 0;

@@ -319,9 +319,14 @@ int main(int argc, char** argv) {
     startup.hStdError = errors.write;
     std::string command = std::string("\"") + program + "\"";
     PROCESS_INFORMATION child{};
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &child) == 0) {
-        fail("CreateProcess");
+    // On a loaded machine wine now and then refuses a start with an
+    // internal error, which a later start does not meet.
+    for (int tries = 3; CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                       nullptr, &startup, &child) == 0;) {
+        if (GetLastError() != ERROR_INTERNAL_ERROR || --tries == 0) {
+            fail("CreateProcess");
+        }
+        Sleep(100);
     }
     CloseHandle(output.write);
     CloseHandle(errors.write);
