@@ -43,6 +43,12 @@ def installed_uninstaller(cert, installer, wine, temporary):
     prefix = Path(temporary) / "prefix"
     environment = dict(os.environ, WINEPREFIX=str(prefix), WINEDEBUG="-all",
                        WINEDLLOVERRIDES="mscoree,mshtml=")
+    # The new prefix is made by programs that may outlast the first one;
+    # the install starts once they have ended, in a prefix whose registry
+    # is whole.
+    subprocess.run([wine, "cmd", "/c", "exit"], env=environment, capture_output=True,
+                   stdin=subprocess.DEVNULL, check=False)
+    subprocess.run(["wineserver", "-w"], env=environment, check=False)
     result = subprocess.run([wine, str(installer), "/S", r"/D=C:\extremes"], env=environment,
                             capture_output=True, stdin=subprocess.DEVNULL)
     subprocess.run(["wineserver", "-w"], env=environment, check=False)
