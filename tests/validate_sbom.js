@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Validates CycloneDX JSON bills of materials against their specification's
+// Validates CycloneDX JSON bills of materials against CycloneDX's own
 // strict schema, with the CycloneDX project's own library
 // (@cyclonedx/cyclonedx-library, and ajv for its JSON validator), found
 // through NODE_PATH.
