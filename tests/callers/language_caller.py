@@ -158,8 +158,12 @@ def node(build):
     build.run("npm", "install", "--offline", "--no-audit", "--no-fund", "--foreground-scripts",
               tarball)
     yield build.project / "node_modules" / "extremes" / "build" / "Release" / "extremes.node"
-    build.run("tsc", "--strict", "--noEmit", "--target", "es2020", "--moduleResolution", "node",
-              "types.ts")
+    # A caller's types, where TypeScript's compiler is at hand.
+    if shutil.which("tsc"):
+        build.run("tsc", "--strict", "--noEmit", "--target", "es2020", "--moduleResolution",
+                  "node", "types.ts")
+    else:
+        print("the types are not checked: no tsc (node-typescript)")
     build.run("node", "--test")
 
 
@@ -211,7 +215,7 @@ LANGUAGES = {
     "go": Language(go, links_static=True, tools={"go": "golang-go"}),
     "rust": Language(rust, links_static=True, tools={"cargo": "cargo", "rustc": "rustc"}),
     "node": Language(node, links_static=False,
-                     tools={"node": "nodejs", "npm": "npm", "tsc": "node-typescript"}),
+                     tools={"node": "nodejs", "npm": "npm"}),
     "dotnet": Language(dotnet, links_static=False,
                        tools={"mcs": "mono-mcs", "mono": "mono-runtime"}),
     "fortran": Language(fortran, links_static=True, tools={"gfortran": "gfortran"}),
