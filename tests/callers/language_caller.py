@@ -87,11 +87,18 @@ def go(build):
               f"-replace=extremes={build.binding}")
     build.run("go", "vet", ".", cwd=build.binding)
     build.run("go", "vet", ".")
-    program = build.project / "caller.test"
     static = ["-ldflags=-extldflags=-static"] if build.static else []
+    program = build.project / "caller.test"
     build.run("go", "test", "-c", *static, "-o", program, ".")
     yield program
     build.run(program, "-test.v")
+    # The same from a vendored copy, which needs the folder no more.
+    build.run("go", "mod", "vendor")
+    build.binding.rename(build.folder / "binding-moved")
+    vendored = build.project / "vendored.test"
+    build.run("go", "test", "-c", *static, "-o", vendored, ".")
+    yield vendored
+    build.run(vendored, "-test.v")
 
 
 def add_crate(registry, crate):
