@@ -5,10 +5,12 @@ and a user's project that takes it (the folder of that name here), each
 with that language's own tools, as its developers would, against the
 extremes.pc in PKGCONFIG_DIR (through PKG_CONFIG_PATH) and the shared
 library in LIBRARY_DIR, in BUILD_DIR. With --static it links the static
-library, and the test checks which one each binary was linked to. CC is
+library, and the test checks which one each binary was linked to. With
+--types it checks a caller's types against the binding's declarations in
+place of running the tests (Node.js's, with TypeScript's compiler). CC is
 the C compiler, for the languages whose tools build C too.
 
-    language_caller.py [--static] LANGUAGE PKGCONFIG_DIR LIBRARY_DIR BUILD_DIR CC
+    language_caller.py [--static | --types] LANGUAGE PKGCONFIG_DIR LIBRARY_DIR BUILD_DIR CC
 
 The test is skipped where the language's tools are absent.
 """
@@ -51,6 +53,7 @@ class Build:
 
     def __init__(self, options):
         self.static = options.static
+        self.types = options.types
         self.folder = options.build_dir
         # The copies of the binding and of the user's project.
         self.binding = options.build_dir / "binding"
@@ -165,13 +168,11 @@ def node(build):
     build.run("npm", "install", "--offline", "--no-audit", "--no-fund", "--foreground-scripts",
               tarball)
     yield build.project / "node_modules" / "extremes" / "build" / "Release" / "extremes.node"
-    # A caller's types, where TypeScript's compiler is at hand.
-    if shutil.which("tsc"):
+    if build.types:
         build.run("tsc", "--strict", "--noEmit", "--target", "es2020", "--moduleResolution",
                   "node", "types.ts")
     else:
-        print("the types are not checked: no tsc (node-typescript)")
-    build.run("node", "--test")
+        build.run("node", "--test")
 
 
 def dotnet(build):
@@ -216,13 +217,15 @@ class Language(NamedTuple):
     links_static: bool
     # The commands it needs, with the Debian packages that have them.
     tools: dict
+    # Those that --types needs too, where it checks types.
+    type_checker: dict = None
 
 
 LANGUAGES = {
     "go": Language(go, links_static=True, tools={"go": "golang-go"}),
     "rust": Language(rust, links_static=True, tools={"cargo": "cargo", "rustc": "rustc"}),
-    "node": Language(node, links_static=False,
-                     tools={"node": "nodejs", "npm": "npm"}),
+    "node": Language(node, links_static=False, tools={"node": "nodejs", "npm": "npm"},
+                     type_checker={"tsc": "node-typescript"}),
     "dotnet": Language(dotnet, links_static=False,
                        tools={"mcs": "mono-mcs", "mono": "mono-runtime"}),
     "fortran": Language(fortran, links_static=True, tools={"gfortran": "gfortran"}),
@@ -231,7 +234,9 @@ LANGUAGES = {
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--static", action="store_true")
+    kind = parser.add_mutually_exclusive_group()
+    kind.add_argument("--static", action="store_true")
+    kind.add_argument("--types", action="store_true")
     parser.add_argument("language", choices=LANGUAGES)
     parser.add_argument("pkgconfig_dir", type=Path)
     parser.add_argument("library_dir", type=Path)
@@ -241,7 +246,11 @@ def main():
     language = LANGUAGES[options.language]
     if options.static and not language.links_static:
         parser.error(f"{options.language} loads the shared library only")
+    if options.types and not language.type_checker:
+        parser.error(f"{options.language} has no types to check")
     tools = dict(language.tools, **{"pkg-config": "pkgconf"})
+    if options.types:
+        tools.update(language.type_checker)
     missing = [f"{tool} ({package})" for tool, package in tools.items() if not shutil.which(tool)]
     if options.language == "rust" and not any(DEBIAN_CRATES.glob("pkg-config-*")):
         missing.append(f"the pkg-config crate in {DEBIAN_CRATES} (librust-pkg-config-dev)")
