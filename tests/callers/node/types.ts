@@ -10,7 +10,7 @@ export const answer: [number, number] = [least, greatest];
 // @ts-expect-error: a string is no number
 maximum("4", -7, 12);
 // @ts-expect-error: a string is no number
-minimum(4, "-7", 12);
+minimum("4", -7, 12);
 // @ts-expect-error: nor is a bigint
 maximum(4, -7, 12n);
 // @ts-expect-error: nor is a bigint
