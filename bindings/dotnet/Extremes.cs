@@ -4,6 +4,9 @@ using System.Runtime.InteropServices;
 
 [assembly: AssemblyTitle("extremes")]
 [assembly: AssemblyDescription("The greatest and the least of three numbers, from the extremes C library")]
+// The packages' version: <next>-dev between releases, whose numbers are <next>'s.
+[assembly: AssemblyVersion("2.3.0")]
+[assembly: AssemblyInformationalVersion("2.3.0-dev")]
 
 namespace Extremes
 {

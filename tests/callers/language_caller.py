@@ -183,6 +183,12 @@ def dotnet(build):
         if re.fullmatch(r"libextremes\.so\.\d+", library.name):
             shutil.copy(library, runtime)
     build.environment["LD_LIBRARY_PATH"] = str(runtime)
+    source = (build.binding / "Extremes.cs").read_text()
+    version = re.search(r'AssemblyInformationalVersion\("([^"]+)"\)', source).group(1)
+    check_version("Extremes.cs", version)
+    numbers = re.search(r'AssemblyVersion\("([^"]+)"\)', source).group(1)
+    if numbers != version.partition("-")[0]:
+        sys.exit(f"Extremes.cs: AssemblyVersion {numbers}, not {version}'s numbers")
     # Every public name documented, as -doc warns of one that is not.
     build.run("mcs", "-warnaserror", "-target:library", "-doc:Extremes.xml",
               "-out:Extremes.dll", "Extremes.cs", cwd=build.binding)
