@@ -244,9 +244,10 @@ def main():
     kind.add_argument("--static", action="store_true")
     kind.add_argument("--types", action="store_true")
     parser.add_argument("language", choices=LANGUAGES)
-    parser.add_argument("pkgconfig_dir", type=Path)
-    parser.add_argument("library_dir", type=Path)
-    parser.add_argument("build_dir", type=Path)
+    # Absolute, as the tools run in folders of their own.
+    parser.add_argument("pkgconfig_dir", type=lambda path: Path(path).absolute())
+    parser.add_argument("library_dir", type=lambda path: Path(path).absolute())
+    parser.add_argument("build_dir", type=lambda path: Path(path).absolute())
     parser.add_argument("cc")
     options = parser.parse_args()
     language = LANGUAGES[options.language]
@@ -266,7 +267,6 @@ def main():
 
     # Copies, so that the builds write nothing into the tree; the user's
     # project with the table of calls that its tests read.
-    options.build_dir = options.build_dir.absolute()
     shutil.rmtree(options.build_dir, ignore_errors=True)
     build = Build(options)
     shutil.copytree(ROOT / "bindings" / options.language, build.binding)
