@@ -71,6 +71,12 @@ class Build:
         return self.run(*command, stdout=subprocess.PIPE, text=True, **options).stdout
 
 
+def check_licence(copy):
+    """A package carries the licence, as MIT's asks of every copy."""
+    if not copy.is_file() or copy.read_bytes() != (ROOT / "LICENSE").read_bytes():
+        sys.exit(f"{copy}: not the project's LICENSE")
+
+
 def check_version(manifest, version):
     if version != package_version():
         sys.exit(f"{manifest}: version {version}, not the packages' {package_version()}")
@@ -102,6 +108,7 @@ def go(build):
     build.run("go", "test", "-c", *static, "-o", vendored, ".")
     yield vendored
     build.run(vendored, "-test.v")
+    check_licence(build.project / "vendor" / "extremes" / "LICENSE")
 
 
 def add_crate(registry, crate):
@@ -110,6 +117,7 @@ def add_crate(registry, crate):
     with tarfile.open(crate) as archive:
         archive.extractall(registry)
     unpacked = registry / crate.name.removesuffix(".crate")
+    check_licence(unpacked / "LICENSE")
     checksum = hashlib.sha256(crate.read_bytes()).hexdigest()
     (unpacked / ".cargo-checksum.json").write_text(
         json.dumps({"files": {}, "package": checksum}))
@@ -167,7 +175,9 @@ def node(build):
     # Installing the tarball builds its addon against the library.
     build.run("npm", "install", "--offline", "--no-audit", "--no-fund", "--foreground-scripts",
               tarball)
-    yield build.project / "node_modules" / "extremes" / "build" / "Release" / "extremes.node"
+    installed = build.project / "node_modules" / "extremes"
+    check_licence(installed / "LICENSE")
+    yield installed / "build" / "Release" / "extremes.node"
     if build.types:
         build.run("tsc", "--strict", "--noEmit", "--target", "es2020", "--moduleResolution",
                   "node", "types.ts")
