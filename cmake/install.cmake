@@ -237,6 +237,11 @@ function(extremes_install_tree)
     endif()
     install(FILES ${documents} DESTINATION ${EXTREMES_DOC_DIR} COMPONENT ${licence} ${exclude})
     if(UNIX)
+        # Fortran's interface, the module extremes, as a source that callers
+        # compile with their own compiler: a compiled module is one
+        # compiler's alone.
+        install(FILES ${PROJECT_SOURCE_DIR}/bindings/fortran/extremes.f90
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${development} ${exclude})
         install(FILES ${EXTREMES_LIBRARY_PAGES}
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT ${development} ${exclude})
         if(EXTREMES_BUILD_PROGRAM)

@@ -42,6 +42,7 @@ def contents(lib):
                      lib + r"cmake/extremes/extremesTargets(?:-\w+)?\.cmake"]
     headers = [r"include/extremes\.h", r"include/extremes\.hpp"]
     development = headers + cmake_package + [
+        r"include/extremes\.f90",
         lib + r"libextremes\.a", lib + r"libextremes\.so", lib + r"pkgconfig/extremes\.pc",
         r"share/man/man3/maximum\.3\.gz", r"share/man/man3/minimum\.3\.gz"]
     program = [r"bin/extremes", r"share/man/man1/extremes\.1\.gz"]

@@ -21,11 +21,9 @@ struct call {
     int greatest;
 };
 
+/* The calls that every caller checks, written by the build from its table. */
 static const struct call calls[] = {
-    {4, -7, 12, -7, 12},
-    {3, 2, 1, 1, 3},
-    {9, 9, 4, 4, 9},
-    {-2147483647 - 1, 2147483647, 0, -2147483647 - 1, 2147483647},
+#include "calls.h"
 };
 
 int main(void) {

@@ -9,15 +9,7 @@ language with a foreign-function interface can.
 import ctypes
 import sys
 
-INT_MIN, INT_MAX = -2**31, 2**31 - 1
-
-# first, second, third: least, greatest
-CALLS = [
-    ((4, -7, 12), (-7, 12)),
-    ((3, 2, 1), (1, 3)),
-    ((9, 9, 4), (4, 9)),
-    ((INT_MIN, INT_MAX, 0), (INT_MIN, INT_MAX)),
-]
+import calls
 
 
 def main():
@@ -28,7 +20,7 @@ def main():
         function.argtypes = (ctypes.c_int,) * 3
         function.restype = ctypes.c_int
     wrong = 0
-    for numbers, expected in CALLS:
+    for numbers, expected in calls.read():
         answer = library.minimum(*numbers), library.maximum(*numbers)
         if answer != expected:
             print(f"{numbers}: {answer}, not {expected}")

@@ -4,9 +4,10 @@
 under PREFIX, found by Meson's CMake method, in BUILD_DIR: with the Meson
 MESON, the C compiler CC, the CMake CMAKE and the compiler's FLAGS that the
 library was built with (a sanitizer's, say), as one shell-quoted string.
-Its programs load the shared library from LIBRARY_DIR.
+Its programs load the shared library from LIBRARY_DIR, and check the calls
+of the calls.h in CALLS_DIR.
 
-    meson_caller.py [--flags=FLAGS] PREFIX LIBRARY_DIR BUILD_DIR MESON CC CMAKE
+    meson_caller.py [--flags=FLAGS] --calls=CALLS_DIR PREFIX LIBRARY_DIR BUILD_DIR MESON CC CMAKE
 """
 
 import argparse
@@ -22,6 +23,7 @@ PROJECT = Path(__file__).resolve().parent / "meson"
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--flags", default="")
+    parser.add_argument("--calls", type=Path, required=True)
     parser.add_argument("prefix", type=Path)
     parser.add_argument("library_dir", type=Path)
     parser.add_argument("build_dir", type=Path)
@@ -37,7 +39,7 @@ def main():
         f"cmake = {options.cmake!r}",
         "[built-in options]",
         f"cmake_prefix_path = [{str(options.prefix.resolve())!r}]",
-        f"c_args = {flags!r}",
+        f"c_args = {flags + [f'-I{options.calls}']!r}",
         f"c_link_args = {flags!r}",
         ""])
     environment = dict(os.environ, LD_LIBRARY_PATH=str(options.library_dir))

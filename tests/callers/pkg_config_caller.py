@@ -5,13 +5,15 @@ that pkg-config gives for the installed extremes.pc, checks which library
 it was linked to, and runs it.
 
     pkg_config_caller.py --shared|--static [--flags=FLAGS] [--windows]
-                         PKGCONFIG_DIR LIBRARY_DIR CC [-- EMULATOR...]
+                         --calls=CALLS_DIR PKGCONFIG_DIR LIBRARY_DIR CC [-- EMULATOR...]
 
 LIBRARY_DIR holds the shared library as programs load it. FLAGS are the
 compiler's flags that the library was built with (a sanitizer's, say), as
 one shell-quoted string. The caller runs through the EMULATOR where one is
 given (wine, or qemu-user). With --windows the caller is a Windows program,
 and the DLLs there are put beside it, where Windows looks for them.
+CALLS_DIR holds calls.h, the calls that the caller checks, as the build
+writes them.
 """
 
 import argparse
@@ -47,6 +49,7 @@ def main():
     kind.add_argument("--shared", dest="static", action="store_false")
     kind.add_argument("--static", action="store_true")
     parser.add_argument("--flags", default="")
+    parser.add_argument("--calls", type=Path, required=True)
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("pkgconfig_dir", type=Path)
     parser.add_argument("library_dir", type=Path)
@@ -57,7 +60,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         caller = Path(folder) / ("caller.exe" if options.windows else "caller")
         command = [options.cc, "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
-                   *shlex.split(options.flags), str(CALLER), *flags, "-o", str(caller)]
+                   *shlex.split(options.flags), f"-I{options.calls}", str(CALLER), *flags,
+                   "-o", str(caller)]
         if options.static:
             command.append("-static")
         print(shlex.join(command))

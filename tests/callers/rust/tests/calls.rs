@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: MIT
-use std::os::raw::c_int;
+#![forbid(unsafe_code)]
 
-// first, second, third: least, greatest
-const CALLS: [([c_int; 3], (c_int, c_int)); 5] = [
-    ([4, -7, 12], (-7, 12)),
-    ([3, 2, 1], (1, 3)),
-    ([9, 9, 4], (4, 9)),
-    ([-1, -5, -3], (-5, -1)),
-    ([c_int::MIN, c_int::MAX, 0], (c_int::MIN, c_int::MAX)),
-];
+// first, second, third, least, greatest: one call a line.
+const CALLS: &str = include_str!("../calls.txt");
 
 #[test]
 fn least_and_greatest() {
-    for ([first, second, third], expected) in CALLS {
-        // Safe for any arguments: the functions only compare them.
-        let answer = unsafe {
-            (
-                extremes_sys::minimum(first, second, third),
-                extremes_sys::maximum(first, second, third),
-            )
-        };
-        assert_eq!(answer, expected, "{}, {}, {}", first, second, third);
+    let mut calls = 0;
+    for line in CALLS.lines() {
+        let fields: Vec<&str> = line.split_whitespace().collect();
+        if fields.first().map_or(true, |field| field.starts_with('#')) {
+            continue;
+        }
+        let call: Vec<i32> = fields.iter().map(|field| field.parse().unwrap()).collect();
+        let call: [i32; 5] = call.try_into().expect(line);
+        let [first, second, third, least, greatest] = call;
+        let answer = (
+            extremes::minimum(first, second, third),
+            extremes::maximum(first, second, third),
+        );
+        assert_eq!(
+            answer,
+            (least, greatest),
+            "{}, {}, {}",
+            first,
+            second,
+            third
+        );
+        calls += 1;
     }
+    assert!(calls > 0, "calls.txt: no calls");
 }

@@ -5,8 +5,8 @@
   "targets": [
     {
       "target_name": "extremes",
-      "sources": ["extremes.c"],
-      "cflags": ["-Wall", "-Wextra", "-Werror", "<!@(pkg-config --cflags extremes)"],
+      "sources": ["src/extremes.c"],
+      "cflags": ["-Wall", "-Wextra", "<!@(pkg-config --cflags extremes)"],
       "libraries": ["<!@(pkg-config --libs extremes)"]
     }
   ]

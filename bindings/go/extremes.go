@@ -2,6 +2,9 @@
 
 // Package extremes calls the extremes C library, found through pkg-config:
 // the greatest and the least of three int32 values.
+//
+//	extremes.Minimum(4, -7, 12) // -7
+//	extremes.Maximum(4, -7, 12) // 12
 package extremes
 
 // #cgo pkg-config: extremes
