@@ -92,16 +92,18 @@ set(all_files "")
 foreach(target IN LISTS link_targets)
     linked_files(${target} files_${target})
     list(APPEND all_files ${files_${target}})
-    # A program built to need no C++ runtime fails here if it links one all
-    # the same; its map says which of its objects asked for what.
+    # A program built to need no C++ runtime fails here if its link names
+    # one all the same; its map says which of its objects asked for what.
     if(link_no_cxx_runtime_${target})
-        foreach(file IN LISTS files_${target})
-            if(file MATCHES "/lib(stdc\\+\\+|supc\\+\\+|gcc_eh)\\.a$")
-                message(FATAL_ERROR "${link_shipped_as_${target}} is built to need no C++ "
-                    "runtime, and links ${file}: ${link_map_${target}}, under \"Archive "
-                    "member included to satisfy reference by file (symbol)\", says what asked for it")
-            endif()
-        endforeach()
+        file(STRINGS ${link_map_${target}} runtimes
+            REGEX "^(LOAD )?[^ (]*/lib(stdc\\+\\+|supc\\+\\+|gcc_eh)\\.(a|so)")
+        if(runtimes)
+            list(GET runtimes 0 runtime)
+            message(FATAL_ERROR "${link_shipped_as_${target}} is built to need no C++ "
+                "runtime, and its link names one: ${runtime}. ${link_map_${target}}, "
+                "under \"Archive member included to satisfy reference by file (symbol)\", "
+                "says what asked for it")
+        endif()
     endif()
 endforeach()
 list(REMOVE_DUPLICATES all_files)

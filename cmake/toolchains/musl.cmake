@@ -12,6 +12,8 @@
 # libstdc++ is configured for glibc, and its archive would not link with
 # musl. A program that comes to need it fails to link, each undefined
 # reference naming the function that asked for it.
+# What the project reads of it (src/CMakeLists.txt).
+set(EXTREMES_LINKED_WITH_MUSL ON)
 set(CMAKE_C_COMPILER ${EXTREMES_MUSL_GCC_PREFIX}gcc)
 set(CMAKE_CXX_COMPILER ${EXTREMES_MUSL_GCC_PREFIX}g++)
 set(EXTREMES_MUSL_HEADERS /usr/include/${EXTREMES_MUSL_TRIPLET})
