@@ -88,9 +88,9 @@ def bill_problems(package, packages):
                   if purl.startswith(f"pkg:deb/debian/{name}@")]
         if not wanted or wanted[0]["version"] != version:
             yield f"{bill_file.name} does not list {name} {version}, of which {path} was linked in"
-        elif path.name == "libc.a" and wanted[0]["name"] != C_LIBRARIES.get(source):
-            yield (f"{bill_file.name} names the C library {wanted[0]['name']}, "
-                   f"not {C_LIBRARIES.get(source)}")
+        elif source in C_LIBRARIES and wanted[0]["name"] != C_LIBRARIES[source]:
+            yield (f"{bill_file.name} names {name}'s C library {wanted[0]['name']}, "
+                   f"not {C_LIBRARIES[source]}")
     if package.suffix == ".exe":
         return
     entries, _ = read_package(package)
