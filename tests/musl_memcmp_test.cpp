@@ -14,7 +14,12 @@ extern "C" int musl_program_memcmp(const void* left, const void* right, std::siz
 
 namespace {
 
-int sign(int value) { return (value > 0) - (value < 0); }
+int sign(int value) {
+    if (value == 0) {
+        return 0;
+    }
+    return value < 0 ? -1 : 1;
+}
 
 // Past two of the widest blocks and a word, from any offset.
 constexpr std::size_t longest = 2 * 64 + 8 + 7;

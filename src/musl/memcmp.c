@@ -8,7 +8,6 @@
  * differs, so that the result is memcmp's. */
 #include <stddef.h>
 #include <stdint.h>
-#include <string.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
