@@ -13,7 +13,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-/* The program's own ELF header, where the linker put it: its first byte. */
+/* The program's own ELF header, where the linker put it: its first byte.
+ * The name is the linker's. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp) */
 extern const ElfW(Ehdr) __ehdr_start;
 
 __attribute__((constructor)) static void make_relocations_read_only(void) {
@@ -27,7 +29,8 @@ __attribute__((constructor)) static void make_relocations_read_only(void) {
             linked_at = headers[i].p_vaddr;
         }
     }
-    const uintptr_t base = (uintptr_t)image - linked_at;
+    const uintptr_t at = (uintptr_t)image;
+    const uintptr_t base = at - linked_at;
     const uintptr_t page = (uintptr_t)sysconf(_SC_PAGESIZE);
     for (size_t i = 0; i < __ehdr_start.e_phnum; ++i) {
         if (headers[i].p_type != PT_GNU_RELRO) {
@@ -36,7 +39,8 @@ __attribute__((constructor)) static void make_relocations_read_only(void) {
         const uintptr_t start = (base + headers[i].p_vaddr) & ~(page - 1);
         const uintptr_t end = (base + headers[i].p_vaddr + headers[i].p_memsz) & ~(page - 1);
         if (end > start) {
-            mprotect((void*)start, end - start, PROT_READ);
+            /* As an offset from the program's first byte, within its image. */
+            mprotect((void*)(image + (ptrdiff_t)(start - at)), end - start, PROT_READ);
         }
     }
 }
