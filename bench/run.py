@@ -11,12 +11,16 @@ more without tee, as on a POSIX system that has none: there a pipe can be
 neither peeked into nor seeked back, and is read a byte at a time for its
 first 64 KiB; and once more finding a run's end a 64-bit word at a time,
 as the builds for processors other than x86-64 do. It also measures the
-archive's program, linked statically. Per input, way of reading it (a file, or a pipe that the
-launcher fills) and program it gives: instructions per run, counted by
-callgrind (repeatable on a noisy machine), and the program's own work, the
-instructions above a program that does nothing; heap allocations, counted by
-memcheck; cpu time, the minimum over interleaved runs, and its ratios to the
-reference's and to the read floor's; and peak resident memory.
+archive's program, linked statically with musl, and the same program linked
+statically with glibc, as the archive's was before. Per input, way of
+reading it (a file, or a pipe that the launcher fills) and program it
+gives: instructions per run, counted by callgrind (repeatable on a noisy
+machine), and the program's own work, the
+instructions above a program that does nothing, linked as it is; heap
+allocations, counted by memcheck; cpu time, the minimum over interleaved
+runs, and its ratios to the reference's and to the read floor's; and peak
+resident memory. Then each program's size, stripped as the packages ship
+it, and the instructions of the empty program linked as it is.
 """
 
 import argparse
@@ -25,26 +29,34 @@ import platform
 import re
 import subprocess
 import sys
+import tempfile
 import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "bench")
 # The release program built once more, another way: its label, its build
-# folder and the CMake options that make it.
+# folder, the CMake options that make it, and whether its own work is
+# counted above the empty program built the same way.
 VARIANTS = [
-    ("extremes_without_tee", "bench-without-tee", ["-DEXTREMES_USE_TEE=OFF"]),
+    ("extremes_without_tee", "bench-without-tee", ["-DEXTREMES_USE_TEE=OFF"], False),
     # The choice of src/character_runs.hpp, made as where the compiler has no SSE2.
-    ("extremes_a_word_at_a_time", "bench-word", ["-DCMAKE_CXX_FLAGS=-U__SSE2__"]),
+    ("extremes_a_word_at_a_time", "bench-word", ["-DCMAKE_CXX_FLAGS=-U__SSE2__"], False),
+    # As the archive's program was linked before it was linked with musl.
+    ("extremes_linked_statically_with_glibc", "bench-glibc-static",
+     ["-DCMAKE_EXE_LINKER_FLAGS=-static-pie -Wl,-z,now"], True),
 ]
 PROGRAMS = {name: os.path.join(BUILD, name) for name in ("extremes", "reference", "read_floor")}
-PROGRAMS["extremes_linked_statically"] = os.path.join(BUILD, "standalone", "extremes")
-for label, folder, _ in VARIANTS:
+# The archive's program, from its own build in the bench build (src/CMakeLists.txt).
+PROGRAMS["extremes_linked_with_musl"] = os.path.join(BUILD, "musl", "extremes")
+for label, folder, _, _ in VARIANTS:
     PROGRAMS[label] = os.path.join(ROOT, "build", folder, "extremes")
 EMPTY = os.path.join(BUILD, "empty")
-# The own work of the program linked statically is counted above the empty
-# program linked as it is.
-EMPTY_STATIC = os.path.join(BUILD, "empty_static")
-LINKED_STATICALLY = {"extremes_linked_statically"}
+# The empty program linked as each program that is not linked as the
+# release program is, for their own work.
+EMPTIES = {"extremes_linked_with_musl": os.path.join(BUILD, "musl", "empty")}
+for label, folder, _, own_empty in VARIANTS:
+    if own_empty:
+        EMPTIES[label] = os.path.join(ROOT, "build", folder, "empty")
 MEASURE = os.path.join(BUILD, "measure")
 MIB = 1 << 20
 
@@ -107,6 +119,14 @@ def tool_options(tool):
     return ["--callgrind-out-file=/dev/null"] if tool == "callgrind" else []
 
 
+def stripped_size(program):
+    """The size of `program` once stripped, as the packages ship it."""
+    with tempfile.TemporaryDirectory() as folder:
+        stripped = os.path.join(folder, "stripped")
+        subprocess.run(["strip", "-o", stripped, program], check=True)
+        return os.path.getsize(stripped)
+
+
 def instructions(program, path, way="file"):
     return valgrind("callgrind", program, path, r"Collected : (\d+)", way)
 
@@ -133,15 +153,16 @@ def main():
 
     subprocess.run(["cmake", "--workflow", "--preset", "bench"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
-    for _, folder, options in VARIANTS:
+    for _, folder, options, own_empty in VARIANTS:
         build = os.path.join(ROOT, "build", folder)
         subprocess.run(["cmake", "--preset", "bench", "-B", build, *options],
                        cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", build, "--target", "extremes"], cwd=ROOT,
+        targets = ["extremes"] + (["empty"] if own_empty else [])
+        subprocess.run(["cmake", "--build", build, "--target", *targets], cwd=ROOT,
                        check=True, stdout=subprocess.DEVNULL)
     inputs = write_inputs(os.path.join(BUILD, "inputs"))
-    empty = instructions(EMPTY, inputs[0][1])
-    empty_static = instructions(EMPTY_STATIC, inputs[0][1])
+    floors = {label: instructions(EMPTIES.get(label, EMPTY), inputs[0][1])
+              for label in PROGRAMS}
 
     rows = []
     for name, path, share in inputs:
@@ -160,18 +181,22 @@ def main():
 
     print(f"Machine: {platform.machine()}, {os.cpu_count()} cores, "
           f"{cpu_model()}; {platform.platform()}")
-    print(f"The empty program: {empty:,} instructions, {empty_static:,} linked statically")
     print()
     print("| input | program | instructions | own work | heap allocations | cpu time "
           "| / reference | / read floor | peak memory |")
     print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     for name, count, allocs, best, peak in rows:
         for label in PROGRAMS:
-            floor = empty_static if label in LINKED_STATICALLY else empty
-            measured = f"{count[label]:,} | {count[label] - floor:,}"
+            measured = f"{count[label]:,} | {count[label] - floors[label]:,}"
             print(f"| {name} | {label.replace('_', ' ')} | {measured} | {allocs[label]} "
                   f"| {best[label] / 1000:.2f} ms | {ratio(best, label, 'reference')} "
                   f"| {ratio(best, label, 'read_floor')} | {peak[label] / 1024:.1f} MiB |")
+    print()
+    print("| program | size, stripped | the empty program linked as it is: instructions |")
+    print("|---|---:|---:|")
+    for label, program in PROGRAMS.items():
+        print(f"| {label.replace('_', ' ')} | {stripped_size(program):,} bytes "
+              f"| {floors[label]:,} |")
 
 
 def ratio(best, label, to):

@@ -100,10 +100,11 @@ endfunction()
 # When install strips the binaries, it also drops their .comment sections,
 # as Debian's dh_strip does: for FILE below the prefix, in COMPONENT. With
 # STATIC, FILE is a static library, which install leaves unstripped: its
-# debug information goes too (cmake/scripts/drop_comments.cmake,
+# debug information goes too; with STRIP, FILE is a program that install
+# does not strip itself, and is stripped whole (cmake/scripts/drop_comments.cmake,
 # strip_static_library.cmake).
 function(extremes_install_drop_comments file component)
-    cmake_parse_arguments(PARSE_ARGV 2 drop STATIC "" "")
+    cmake_parse_arguments(PARSE_ARGV 2 drop "STATIC;STRIP" "" "")
     if(MINGW AND drop_STATIC)
         extremes_install_script(strip_static_library.cmake COMPONENT ${component}
             ${drop_UNPARSED_ARGUMENTS}
@@ -113,7 +114,8 @@ function(extremes_install_drop_comments file component)
         return()
     endif()
     extremes_install_script(drop_comments.cmake COMPONENT ${component} ${drop_UNPARSED_ARGUMENTS}
-        SET extremes_objcopy ${CMAKE_OBJCOPY} extremes_file ${file} extremes_static ${drop_STATIC})
+        SET extremes_objcopy ${CMAKE_OBJCOPY} extremes_file ${file} extremes_static ${drop_STATIC}
+            extremes_strip ${drop_STRIP})
 endfunction()
 
 # One installed tree, its libraries in LIBDIR: each part in its own
@@ -144,9 +146,20 @@ function(extremes_install_tree)
     set(generated ${PROJECT_BINARY_DIR}/installed${suffix})
 
     if(EXTREMES_BUILD_PROGRAM)
-        install(TARGETS ${tree_PROGRAM} RUNTIME COMPONENT ${program} ${exclude})
+        get_target_property(imported ${tree_PROGRAM} IMPORTED)
+        set(strip "")
+        if(imported)
+            # Made by a build of its own (src/CMakeLists.txt): a file here,
+            # stripped as install strips a target.
+            install(PROGRAMS $<TARGET_FILE:${tree_PROGRAM}> DESTINATION ${CMAKE_INSTALL_BINDIR}
+                COMPONENT ${program} ${exclude})
+            set(strip STRIP)
+        else()
+            install(TARGETS ${tree_PROGRAM} RUNTIME COMPONENT ${program} ${exclude})
+        endif()
         extremes_install_drop_comments(
-            ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tree_PROGRAM}> ${program} ${exclude})
+            ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tree_PROGRAM}> ${program} ${exclude}
+            ${strip})
     endif()
     install(TARGETS extremes_shared EXPORT extremesTargets${suffix}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime} ${exclude}
@@ -252,10 +265,10 @@ function(extremes_install_tree)
 endfunction()
 
 extremes_install_tree(LIBDIR ${CMAKE_INSTALL_LIBDIR} PKGCONFIG INSTALLED)
-if(UNIX AND EXTREMES_PACKAGE)
-    # The archive's program is the one linked statically where there is one,
+if(UNIX AND EXTREMES_PACKAGE AND NOT EXTREMES_MUSL_MISSING)
+    # On Linux the archive's program is the one linked statically with musl,
     # for systems of any C library; the Debian packages keep the dynamically
-    # linked one, as Debian wants.
+    # linked one, as Debian wants. Without musl there is no archive.
     set(archive_program extremes)
     if(TARGET extremes_standalone)
         set(archive_program extremes_standalone)

@@ -20,19 +20,25 @@ set(EXTREMES_LINKED_DIR ${PROJECT_BINARY_DIR}/linked)
 file(MAKE_DIRECTORY ${EXTREMES_LINKED_DIR}/maps)
 
 # TARGET's link writes its map; the notices name TARGET by SHIPPED_AS, its
-# path in the packages, and cover it with NOTICES.
+# path in the packages, and cover it with NOTICES. An imported TARGET is
+# linked by a build of its own, which writes the map in the same place
+# (src/CMakeLists.txt).
 set(linked_inputs "")
 set(linked_targets "")
 set(EXTREMES_NOTICES_MAPS "")
 function(extremes_record_link target shipped_as)
-    cmake_parse_arguments(PARSE_ARGV 2 link "NOTICES" "" "")
+    cmake_parse_arguments(PARSE_ARGV 2 link "NOTICES;NO_CXX_RUNTIME" "" "")
     set(map ${EXTREMES_LINKED_DIR}/maps/${target}.map)
-    target_link_options(${target} PRIVATE LINKER:-Map=${map})
+    get_target_property(imported ${target} IMPORTED)
+    if(NOT imported)
+        target_link_options(${target} PRIVATE LINKER:-Map=${map})
+    endif()
     string(APPEND linked_inputs "list(APPEND link_targets ${target})
 set(link_map_${target} [[${map}]])
 set(link_file_${target} [[$<TARGET_FILE:${target}>]])
 set(link_shipped_as_${target} [[${shipped_as}]])
-set(link_notices_${target} ${link_NOTICES})\n")
+set(link_notices_${target} ${link_NOTICES})
+set(link_no_cxx_runtime_${target} ${link_NO_CXX_RUNTIME})\n")
     set(linked_inputs "${linked_inputs}" PARENT_SCOPE)
     set(linked_targets ${linked_targets} ${target} PARENT_SCOPE)
     if(link_NOTICES)
@@ -53,7 +59,7 @@ endif()
 extremes_record_link(extremes ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes> ${on_windows})
 if(TARGET extremes_standalone)
     extremes_record_link(extremes_standalone
-        ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes_standalone> ${on_linux})
+        ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:extremes_standalone> ${on_linux} NO_CXX_RUNTIME)
 endif()
 if(MINGW)
     extremes_record_link(extremes_shared

@@ -48,7 +48,10 @@ if(UNIX AND NOT CMAKE_CROSSCOMPILING)
     set(CPACK_EXTREMES_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack/generators.cmake)
-if(UNIX)
+if(UNIX AND EXTREMES_MUSL_MISSING)
+    # No archive without its program (src/CMakeLists.txt): cpack says why.
+    set(CPACK_EXTREMES_ARCHIVE_MISSING "the archive's program needs musl: ${EXTREMES_MUSL_MISSING}")
+elseif(UNIX)
     # What the archive holds (cmake/install.cmake).
     set(CPACK_EXTREMES_ARCHIVE_PROJECT "${PROJECT_BINARY_DIR};extremes;archive;/")
 endif()

@@ -15,8 +15,9 @@ manifest.
 Library names compare without regard to case, as Windows compares them.
 --static-pie checks that an ELF program names no dynamic loader and needs
 no library, so that it starts with no C library of the system's, and that
-it is position-independent, its relocations made read-only once done, all
-at start-up. --c-library-at-most
+it is position-independent, its relocations all made at start-up and
+marked read-only once done (which the program's start-up then applies:
+tests/read_only_relocations.py sees it done). --c-library-at-most
 checks that an ELF file needs no symbol version of glibc newer than VERSION
 (2.31, say: the file then loads with that C library or any later one).
 --oldest-kernel checks that an ELF file's ABI note names a Linux kernel no

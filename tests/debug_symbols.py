@@ -11,13 +11,13 @@ without their signatures, where signed). Without gdb,
 says so and exits with 77, which the tests take as skipped.
 
     debug_symbols.py FOLDER
-    debug_symbols.py CPACK CPACK_CONFIG
+    debug_symbols.py CPACK CPACK_CONFIG [GENERATOR...]
     debug_symbols.py --archive ARCHIVE
     debug_symbols.py --windows ZIP STRIP
 
 FOLDER holds the Debian packages, each -dbgsym package among them; or they
 are made for the check with CPACK from the build's CPACK_CONFIG, with the
-archive and its debug archive. ARCHIVE is
+archive and its debug archive (GENERATORS, DEB and TGZ unless given). ARCHIVE is
 the Linux .tar.gz, with its -debug.tar.gz beside it; ZIP the Windows zip,
 with its -debug.zip beside it; STRIP the toolchain's strip.
 """
@@ -169,12 +169,13 @@ def main():
         found = list(archive_problems(Path(arguments[1])))
     elif len(arguments) == 3 and arguments[0] == "--windows":
         found = list(windows_problems(Path(arguments[1]), arguments[2]))
-    elif len(arguments) in (1, 2):
+    elif arguments and not arguments[0].startswith("--"):
         with tempfile.TemporaryDirectory() as made:
             folder = Path(arguments[0])
-            if len(arguments) == 2:
+            if len(arguments) >= 2:
                 folder = Path(made)
-                subprocess.run([arguments[0], "-G", "DEB;TGZ", "--config", arguments[1],
+                generators = ";".join(arguments[2:] or ["DEB", "TGZ"])
+                subprocess.run([arguments[0], "-G", generators, "--config", arguments[1],
                                 "-B", made], stdout=subprocess.DEVNULL, check=True)
             found = list(problems(folder))
             for archive in folder.glob("*.tar.gz"):

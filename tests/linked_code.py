@@ -45,23 +45,32 @@ def linked_files(map_file):
 
 
 def owners(files):
-    """The Debian package of each file, by name, and its version."""
+    """The Debian package of each file, by name, its version and source
+    package, and the file."""
     packages = {}
     for path in sorted(files):
         said = subprocess.run(["dpkg-query", "--search", str(path)], capture_output=True,
                               text=True)
-        match = re.match(r"^([^ ,:]+)(?::\w+)?: ", said.stdout)
+        match = re.match(r"^(([^ ,:]+)(?::\w+)?): ", said.stdout)
         if not match:
             raise SystemExit(f"{path}: linked in, and in no Debian package")
-        package = match.group(1)
-        version = subprocess.run(["dpkg-query", "--show", "--showformat=${Version}", package],
-                                 capture_output=True, text=True, check=True).stdout
-        packages[package] = (version, path)
+        # By its architecture too: arm64's musl-dev is installed beside the
+        # machine's own.
+        qualified, package = match.groups()
+        version, source = subprocess.run(
+            ["dpkg-query", "--show", "--showformat=${Version}\n${source:Package}", qualified],
+            capture_output=True, text=True, check=True).stdout.split("\n")
+        packages[package] = (version, source, path)
     return packages
 
 
+# The name that a bill gives the C library, by the Debian source package
+# that it is built from.
+C_LIBRARIES = {"glibc": "glibc", "cross-toolchain-base": "glibc", "musl": "musl"}
+
+
 def notices_problems(notices, packages):
-    for package, (version, path) in sorted(packages.items()):
+    for package, (version, _, path) in sorted(packages.items()):
         if f"Debian package: {package} {version}\n" not in notices:
             yield f"the notices do not name {package} {version}, of which {path} was linked in"
 
@@ -74,13 +83,14 @@ def bill_problems(package, packages):
     bill = json.loads(bill_file.read_text())
     libraries = {component["purl"]: component for component in bill["components"]
                  if component["type"] == "library"}
-    for name, (version, path) in sorted(packages.items()):
+    for name, (version, source, path) in sorted(packages.items()):
         wanted = [component for purl, component in libraries.items()
                   if purl.startswith(f"pkg:deb/debian/{name}@")]
         if not wanted or wanted[0]["version"] != version:
             yield f"{bill_file.name} does not list {name} {version}, of which {path} was linked in"
-        elif path.name == "libc.a" and wanted[0]["name"] != "glibc":
-            yield f"{bill_file.name} names the C library {wanted[0]['name']}, not glibc"
+        elif source in C_LIBRARIES and wanted[0]["name"] != C_LIBRARIES[source]:
+            yield (f"{bill_file.name} names {name}'s C library {wanted[0]['name']}, "
+                   f"not {C_LIBRARIES[source]}")
     if package.suffix == ".exe":
         return
     entries, _ = read_package(package)

@@ -1,5 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Read by cpack for each generator that it runs.
+if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_MISSING)
+    message(FATAL_ERROR "No ${CPACK_PACKAGE_FILE_NAME}.tar.gz: ${CPACK_EXTREMES_ARCHIVE_MISSING}; "
+        "the Debian packages alone: cpack -G DEB")
+endif()
 if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_PROJECT)
     # The archive's own tree: a plain lib/ and a relocatable extremes.pc.
     set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_EXTREMES_ARCHIVE_PROJECT})

@@ -20,13 +20,18 @@ include(${INPUTS})
 # what that licence asks of a program that contains it. A link that takes
 # code from a package not named here stops the build, so that nothing is
 # shipped without its notice.
-set(kinds glibc gcc mingw)
+set(kinds glibc musl gcc mingw)
 set(glibc_sources "^(glibc|cross-toolchain-base)$")
 set(glibc_name glibc)
 set(glibc_licence LGPL-2.1-or-later)
 set(glibc_says "the GNU C Library, free software under the GNU Lesser General
 Public License, version 2.1 or later, whose text is at the end of this
 file")
+set(musl_sources "^musl$")
+set(musl_name musl)
+set(musl_licence MIT)
+set(musl_says "musl, the C library, free software under the MIT licence, whose text
+is in the copyright file below")
 set(gcc_sources "^gcc-([0-9]+(-cross)?|mingw-w64)$")
 set(gcc_name gcc)
 set(gcc_licence "GPL-3.0-or-later WITH GCC-exception-3.1")
@@ -87,6 +92,19 @@ set(all_files "")
 foreach(target IN LISTS link_targets)
     linked_files(${target} files_${target})
     list(APPEND all_files ${files_${target}})
+    # A program built to need no C++ runtime fails here if its link names
+    # one all the same; its map says which of its objects asked for what.
+    if(link_no_cxx_runtime_${target})
+        file(STRINGS ${link_map_${target}} runtimes
+            REGEX "^(LOAD )?[^ (]*/lib(stdc\\+\\+|supc\\+\\+|gcc_eh)\\.(a|so)")
+        if(runtimes)
+            list(GET runtimes 0 runtime)
+            message(FATAL_ERROR "${link_shipped_as_${target}} is built to need no C++ "
+                "runtime, and its link names one: ${runtime}. ${link_map_${target}}, "
+                "under \"Archive member included to satisfy reference by file (symbol)\", "
+                "says what asked for it")
+        endif()
+    endif()
 endforeach()
 list(REMOVE_DUPLICATES all_files)
 extremes_debian_packages(owners ${all_files})
@@ -224,10 +242,10 @@ These contain ${${kind}_says}.
 ")
     if(kind STREQUAL "glibc")
         string(APPEND text "
-${PROJECT}'s own source, under the MIT licence, lets anyone link its
-program again with another version of the GNU C Library, modified or not:
-build it from that source, as its README says, where that C library is
-the one installed.
+${PROJECT}'s own source, under the MIT licence, lets anyone link what
+contains it again with another version of the GNU C Library, modified or
+not: build it from that source, as its README says, where that C library
+is the one installed.
 ")
     endif()
     set(linked "")
