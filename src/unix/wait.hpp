@@ -43,28 +43,32 @@ constexpr int refusals_tolerated = 64;
 // a non-blocking descriptor waits for `events` as a blocking one does, and
 // an interrupted call is made again once `fd` is ready. With no events,
 // "would block" is returned as it is, and an interrupted call is made again
-// at once. Either way, an interrupted call fails once it has been made again
-// refusals_tolerated times; so does one that would block, where `patient` is
-// false.
+// at once. Either way, a call fails once it has been interrupted
+// refusals_tolerated times and is interrupted again; where `patient` is
+// false, so does one that has said so often that it would block.
 template <class Call>
 ssize_t until_done(int fd, short events, Call call, bool patient = true) noexcept {
     int refused = 0;
+    int interrupted = 0;
     for (;;) {
         const ssize_t result = call();
         if (result >= 0) {
             return result;
         }
-        const bool interrupted = errno == EINTR;
-        if (!interrupted && (events == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))) {
+        if (errno == EINTR) {
+            if (interrupted == refusals_tolerated) {
+                return -1;
+            }
+            ++interrupted;
+        } else if (events == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
+                   (!patient && refused == refusals_tolerated)) {
             return -1;
-        }
-        if (refused == refusals_tolerated && (interrupted || !patient)) {
-            return -1;
+        } else {
+            ++refused;
         }
         if (events != 0 && wait_for(fd, events) == 0) {
             return -1;
         }
-        ++refused;
     }
 }
 

@@ -120,18 +120,21 @@ class Faults(unittest.TestCase):
                                  answered(line) + (left,), f"{kind}, {pieces}")
 
     def test_a_writer_silent_for_a_second(self):
-        # Each row: the stream, what else the system does, and whether what
+        # Each row: the stream, what the system does, and whether what
         # follows the reading is kept whole. However long the writer is
-        # silent, the program waits without spinning (the calls are counted)
+        # silent, the program waits without spinning (the calls are counted,
+        # but where a signal interrupts each wait every few milliseconds)
         # and answers while it is still there. "late_writer": the FIFO's
         # writer comes just after the program has looked and found none.
-        rows = [("pipe", "emptied", True), ("non-blocking pipe", "emptied", True),
-                ("non-blocking pipe", "no_tee", False), ("non-blocking pipe", "no_splice", True),
-                ("fifo", "emptied_once", True), ("non-blocking fifo", "emptied_once", True),
-                ("fifo", "emptied_once,errno_left", True),
-                ("non-blocking fifo", "emptied_once,late_writer", True)]
-        for kind, fault, peeked in rows:
-            faults = "counted" + (f",{fault}" if fault else "")
+        rows = [("pipe", "counted,emptied", True), ("non-blocking pipe", "counted,emptied", True),
+                ("non-blocking pipe", "counted,no_tee", False),
+                ("non-blocking pipe", "counted,no_splice", True),
+                ("fifo", "counted,emptied_once", True),
+                ("non-blocking fifo", "counted,emptied_once", True),
+                ("fifo", "counted,emptied_once,errno_left", True),
+                ("non-blocking fifo", "counted,emptied_once,late_writer", True),
+                ("pipe", "interrupted", True), ("fifo", "interrupted", True)]
+        for kind, faults, peeked in rows:
             self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
                                   with_fault(faults), answered_while_open=True, pause=1.0),
                              answered("1, 3") + (kept(b" rest\n", peeked and PIPES_PEEKED),),
