@@ -3,21 +3,22 @@
 """The extremes program as its users meet it: a child process at the end of
 pipes, files, devices and a terminal.
 
-    end_to_end.py --input-buffer-size-from OBJECT [--windows]
+    end_to_end.py --input-buffer-size-from REPORT [--windows]
                   [--pipe-launcher LAUNCHER] [--faults LIBRARY]
                   [--pipes-read-as-they-come] [--qemu] [unittest options]
                   -- COMMAND [ARGUMENT...]
 
 COMMAND runs the program, through an emulator where it is built for another
-system; its last word is the program. OBJECT is the build's report of the
-input buffer's size, tests/input_buffer_size.cpp compiled, which the rows
-about the buffer are written from. With --windows the result line ends in
-CR LF, as the program writes it there, a Unix pipe or socket is read as
---pipes-read-as-they-come says (wine's wrapping of them cannot be peeked
-into), the checks that need a POSIX system are skipped, and the Windows
-console is checked through wine's. LAUNCHER is
-the Windows program that runs it on a pipe of Windows' own; LIBRARY, loaded
-first, makes the system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
+system; its last word is the program. REPORT is the build's report of the
+input buffer's size, which the rows about the buffer are written from: the
+library made of tests/input_buffer_size.cpp
+(build/default/tests/libinput_buffer_size.a). With --windows the result
+line ends in CR LF, as the program writes it there, a Unix pipe or socket is
+read as --pipes-read-as-they-come says (wine's wrapping of them cannot be
+peeked into), the checks that need a POSIX system are skipped, and the
+Windows console is checked through wine's. LAUNCHER is the Windows program
+that runs it on a pipe of Windows' own; LIBRARY, loaded first, makes the
+system misbehave as EXTREMES_FAULT says (tests/unix/faults.cpp).
 --pipes-read-as-they-come expects what a system without tee does: a pipe is
 read a byte at a time, and its rest is kept for the next reader but for the
 character that ended the reading. --qemu says that COMMAND runs the program

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The input buffer's size as the program is built with it, for the tests
-// that are not in C++: compiled into this object as the text
-// "input_buffer_size=<digits>", which the end-to-end harness finds there, as
-// CMake's CheckTypeSize finds a size in what a cross compiler made. The
-// object is never linked or run, so it tells the same for every platform and
-// emulator.
+// that are not in C++: compiled as the text "input_buffer_size=<digits>",
+// which the end-to-end harness finds in the library made of it, as CMake's
+// CheckTypeSize finds a size in what a cross compiler made. The library is
+// never linked or run, so it tells the same for every platform and emulator.
 #include <array>
 #include <cstddef>
 #include <string_view>
