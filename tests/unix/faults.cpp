@@ -207,11 +207,22 @@ int real_poll(pollfd* fds, nfds_t count, int timeout) noexcept {
     return next<int(pollfd*, nfds_t, int)>("poll")(fds, count, timeout);
 }
 
-// What was peeked is gone, taken by another reader. A take of nothing is
-// that of a message: the message goes.
+// What was peeked, `size` characters, is gone, taken by another reader. A
+// take of nothing is that of a message: the message goes, whole, as any
+// read of a part of it takes it.
 void steal(int fd, std::size_t size) noexcept {
-    static char taken[65536];
-    real_read(fd, taken, size > 0 && size < sizeof taken ? size : sizeof taken);
+    char taken[4096];
+    if (size == 0) {
+        real_read(fd, taken, sizeof taken);
+        return;
+    }
+    while (size > 0) {
+        const ssize_t got = real_read(fd, taken, std::min(size, sizeof taken));
+        if (got <= 0) {
+            return;
+        }
+        size -= static_cast<std::size_t>(got);
+    }
 }
 
 // Before the first take.
@@ -328,8 +339,7 @@ ssize_t recv(int fd, void* into, std::size_t size, int flags) {
         overtake_once(fd, size);
         static bool taken = false;
         if (active(fault::taken_at_consume) && size == 0 && !taken) {
-            static char message[1 << 17];
-            real_read(fd, message, sizeof message);
+            steal(fd, 0);
             taken = true;
         }
     }
