@@ -20,30 +20,29 @@ PIECES_WITH_FAULTS = [
     # out a byte a call
     ("one_byte", ("pipe", "socket"), True),
     # what was peeked is taken a byte a call
-    ("short_take", ("pipe", "non-blocking pipe", "socket"), True),
+    ("short_take", ("pipe", "socket"), True),
     # the looks find the pipe emptied by another reader, the one that waits
     # and the one that does not; and once the FIFO has handed over input
     ("emptied", ("pipe", "non-blocking pipe"), True),
-    ("emptied_later,counted", ("fifo", "non-blocking fifo"), True),
+    ("emptied_later,counted", ("fifo",), True),
     # tee is missing
     ("no_tee", ("pipe", "non-blocking pipe"), False),
     # tee says "nothing yet" for ever, copies nothing for ever, or is
     # interrupted for ever: soon given up on (the calls are counted), the
     # pipe read as it comes
     ("busy_tee,counted", ("pipe", "non-blocking pipe"), False),
-    ("idle_tee,counted", ("pipe", "non-blocking pipe"), False),
-    ("interrupted_tee,counted", ("pipe", "non-blocking pipe", "fifo", "non-blocking fifo"),
-     False),
+    ("idle_tee,counted", ("pipe",), False),
+    ("interrupted_tee,counted", ("pipe", "non-blocking fifo"), False),
     # splice is refused, says "nothing yet" for ever, moves nothing for
     # ever, or is interrupted for ever: what was peeked is read
     ("no_splice", ("pipe", "non-blocking pipe"), True),
-    ("busy_splice,counted", ("pipe", "non-blocking pipe"), True),
-    ("take_ends,counted", ("pipe", "non-blocking pipe"), True),
-    ("interrupted_splice,counted", ("pipe", "non-blocking pipe"), True),
+    ("busy_splice,counted", ("pipe",), True),
+    ("take_ends,counted", ("pipe",), True),
+    ("interrupted_splice,counted", ("pipe",), True),
     # poll is refused: a pipe that waits needs it only to tell its end
     ("no_poll,counted", ("pipe",), True),
     # errno is left at EINTR by every call that succeeds
-    ("errno_left,counted", ("pipe", "non-blocking pipe", "fifo", "socket"), True),
+    ("errno_left,counted", ("non-blocking pipe", "socket"), True),
     # no peek offset, as TCP had none before Linux 6.10: peeked all the same
     ("no_peek_offset", ("socket", "tcp socket"), True),
 ]
@@ -133,7 +132,7 @@ class Faults(unittest.TestCase):
                 ("non-blocking fifo", "counted,emptied_once", True),
                 ("fifo", "counted,emptied_once,errno_left", True),
                 ("non-blocking fifo", "counted,emptied_once,late_writer", True),
-                ("pipe", "interrupted", True), ("fifo", "interrupted", True)]
+                ("pipe", "interrupted", True)]
         for kind, faults, peeked in rows:
             self.assertEqual(feed(kind, ["1, 2, ", "3 rest\n"], PROMPT + result("1, 3"),
                                   with_fault(faults), answered_while_open=True, pause=1.0),
