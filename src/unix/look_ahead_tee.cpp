@@ -164,7 +164,7 @@ ssize_t take(int fd, descriptors& own, std::span<char> into) noexcept {
     // splice that moves nothing, or would block, where poll says that the
     // pipe holds input, is made again; one that keeps doing so is refused
     // (a filter's answer), as one that fails is.
-    for (int refused = 0; refused < refusals_tolerated; ++refused) {
+    for (int refused = 0; refused <= refusals_tolerated; ++refused) {
         const ssize_t moved = until_done(fd, 0, [&] {
             return ::splice(fd, nullptr, own.write, nullptr, into.size(), SPLICE_F_NONBLOCK);
         });
