@@ -21,8 +21,9 @@ import subprocess
 import sys
 import tempfile
 
+from prompt import PROMPT
+
 SKIPPED = 77
-PROMPT = b"Enter three numbers: "
 TYPED = b"4, -7, 12 and the rest\n"
 ANSWER = b"-7, 12\n"
 REST = b" and the rest\n"

@@ -133,8 +133,10 @@ ssize_t peek(int fd, descriptors& own, std::span<char> into) noexcept {
     // The look-ahead is empty here: what the last tee copied into it was
     // read out at once. So tee copies what the pipe holds, up to the
     // buffer's size; a short tee only means that this is all there is for
-    // now.
-    for (;;) {
+    // now. A tee that keeps copying nothing where the pipe then holds input
+    // (a filter's answer that never runs the call, say) is refused, as a
+    // busy one is: the pipe is then read as it comes.
+    for (int refused = 0; refused <= refusals_tolerated; ++refused) {
         const ssize_t got = tee_waiting(fd, own, into.size());
         if (got > 0) {
             own.input_seen = true;
@@ -148,6 +150,7 @@ ssize_t peek(int fd, descriptors& own, std::span<char> into) noexcept {
             return end > 0 ? 0 : -1;
         }
     }
+    return -1;
 }
 
 ssize_t take(int fd, descriptors& own, std::span<char> into) noexcept {
@@ -157,18 +160,27 @@ ssize_t take(int fd, descriptors& own, std::span<char> into) noexcept {
     // Into the look-ahead, and read out of it. Without waiting, whatever
     // the pipe's flags: what peek showed is there unless another reader has
     // taken it, and what arrives later was never looked at. The look-ahead
-    // holds at least what tee copied into it, and so what splice moves.
-    const ssize_t moved = until_done(fd, 0, [&] {
-        return ::splice(fd, nullptr, own.write, nullptr, into.size(), SPLICE_F_NONBLOCK);
-    });
-    if (moved > 0) {
-        return read_exactly(own.read, into.data(), static_cast<std::size_t>(moved)) ? moved : -1;
-    }
-    if (moved == 0) {
-        return -1;
-    }
-    if (errno == EAGAIN) {
-        return 0;
+    // holds at least what tee copied into it, and so what splice moves. A
+    // splice that moves nothing, or would block, where poll says that the
+    // pipe holds input, is made again; one that keeps doing so is refused
+    // (a filter's answer), as one that fails is.
+    for (int refused = 0; refused <= refusals_tolerated; ++refused) {
+        const ssize_t moved = until_done(fd, 0, [&] {
+            return ::splice(fd, nullptr, own.write, nullptr, into.size(), SPLICE_F_NONBLOCK);
+        });
+        if (moved > 0) {
+            return read_exactly(own.read, into.data(), static_cast<std::size_t>(moved)) ? moved
+                                                                                        : -1;
+        }
+        if (moved < 0 && errno != EAGAIN) {
+            break;
+        }
+        // Nothing there: another reader took it, or, where no writer is
+        // left either, the pipe has ended.
+        const short ready = ready_now(fd, POLLIN);
+        if ((ready & POLLIN) == 0) {
+            return moved == 0 && (ready & POLLHUP) != 0 ? -1 : 0;
+        }
     }
     // Refused, as a filter or an emulator may: what peek showed is in the
     // pipe all the same.

@@ -30,6 +30,8 @@ import subprocess
 import tempfile
 import time
 
+from prompt import PROMPT
+
 # The options, as configure() sets them.
 # The command that runs the program, through an emulator where it is built
 # for another system; its last word is the program.
@@ -53,8 +55,9 @@ PIPES_PEEKED = True
 SOCKETS_PEEKED = True
 # The program runs under qemu-user, whose own loader is the host's.
 QEMU = False
+# The program's input buffer's size (input_buffer_size).
+BUFFER_SIZE = None
 
-PROMPT = b"Enter three numbers: "
 # A guard against a hung program, not a measure of speed: an emulator's
 # first start may take many seconds.
 DEADLINE = 60
@@ -62,12 +65,14 @@ DEADLINE = 60
 PAUSE = 0.1
 
 
-def configure(command, windows=False, launcher=None, faults=None, pipes_peeked=True,
-              qemu=False):
-    """Sets the options above; called once, before any topic module is
-    imported."""
+def configure(command, buffer_size_report, windows=False, launcher=None, faults=None,
+              pipes_peeked=True, qemu=False):
+    """Sets the options above, the buffer's size from its build's report
+    (input_buffer_size); called once, before any topic module is imported."""
     global COMMAND, WINDOWS, LAUNCHER, FAULTS, WITHOUT_FAULTS, PIPES_PEEKED, SOCKETS_PEEKED, QEMU
+    global BUFFER_SIZE
     COMMAND, WINDOWS, LAUNCHER, FAULTS = list(command), windows, launcher, faults
+    BUFFER_SIZE = input_buffer_size(buffer_size_report)
     if faults and linked_statically(COMMAND[-1]):
         FAULTS = None
         WITHOUT_FAULTS = ("the program is linked statically: a library loaded first "
@@ -140,20 +145,17 @@ def with_fault(fault):
                 ASAN_OPTIONS="verify_asan_link_order=0")
 
 
-def input_buffer_size():
-    """The program's input buffer's size, as src/stream.hpp defines it
-    (input_buffer_size): a longer message is read in parts, through a peek
-    offset of the socket's (SO_PEEK_OFF), and a stream that can be neither
-    peeked into nor seeked back is read a byte at a time for this many
-    characters."""
-    header = os.path.join(os.path.dirname(__file__), "..", "..", "src", "stream.hpp")
-    with open(header) as file:
-        definition = re.search(r"input_buffer_size = std::size_t\{(\d+)\} \* 1024;",
-                               file.read())
-    return int(definition.group(1)) * 1024
-
-
-BUFFER_SIZE = input_buffer_size()
+def input_buffer_size(report):
+    """The program's input buffer's size (input_buffer_size in src/stream.hpp),
+    as its build compiles it into `report` (tests/input_buffer_size.cpp): a
+    longer message is read in parts, through a peek offset of the socket's
+    (SO_PEEK_OFF), and a stream that can be neither peeked into nor seeked
+    back is read a byte at a time for this many characters."""
+    with open(report, "rb") as file:
+        found = re.search(rb"input_buffer_size=(\d+)\0", file.read())
+    if not found:
+        raise SystemExit(f"{report} tells no input_buffer_size")
+    return int(found.group(1))
 
 
 def skip_long_messages_under_qemu(test, messages):
@@ -164,6 +166,18 @@ def skip_long_messages_under_qemu(test, messages):
         test.skipTest("qemu-user refuses to set SO_PEEK_OFF (ENOPROTOOPT) where Linux sets "
                       "it: a message longer than the buffer is then read as on a system "
                       "without a peek offset, and what does not fit is lost")
+
+
+def padded(text, length):
+    """`text` after as many blanks as make it `length` characters long: the
+    text ends at the `length`th character."""
+    return b" " * (length - len(text)) + text
+
+
+def trailed(text, length):
+    """`text` followed by as many blanks as make it `length` characters
+    long."""
+    return text + b" " * (length - len(text))
 
 
 def kept(rest, peeked=True):

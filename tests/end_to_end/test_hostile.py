@@ -12,10 +12,10 @@ import threading
 import time
 import unittest
 
-from .harness import (COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS, WITHOUT_FAULTS,
-                      Output, answered, holding, kept, outcome, result, run,
-                      skip_long_messages_under_qemu, start_at_terminal, unopened_fifo,
-                      with_fault)
+from .harness import (BUFFER_SIZE, COMMAND, DEADLINE, FAULTS, PIPES_PEEKED, PROMPT, WINDOWS,
+                      WITHOUT_FAULTS, Output, answered, holding, kept, outcome, padded, result,
+                      run, skip_long_messages_under_qemu, start_at_terminal, trailed,
+                      unopened_fifo, with_fault)
 
 
 class HostileStreams(unittest.TestCase):
@@ -125,18 +125,19 @@ class HostileStreams(unittest.TestCase):
     messages = [
         ([b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
         ([b"1, ", b"2, ", b"3 rest", b"next"], "1, 3", b"next"),
-        ([b" " * 70000 + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
-        ([b"4, " + b" " * 150000 + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
+        # a buffer and a half, and more than two buffers
+        ([padded(b"1, 2, 3 rest", BUFFER_SIZE * 3 // 2), b"next"], "1, 3", b"next"),
+        ([b"4, " + b" " * (BUFFER_SIZE * 5 // 2) + b"8,", b"-1 rest", b"next"], "-1, 8", b"next"),
         # exactly the buffer, and a byte more than one or two of it
-        ([b" " * (65536 - 12) + b"1, 2, 3 rest", b"next"], "1, 3", b"next"),
-        ([b" " * (65537 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
-        ([b" " * (131073 - 9) + b"4, 5, 67 ", b"next"], "4, 67", b"next"),
+        ([padded(b"1, 2, 3 rest", BUFFER_SIZE), b"next"], "1, 3", b"next"),
+        ([padded(b"4, 5, 67 ", BUFFER_SIZE + 1), b"next"], "4, 67", b"next"),
+        ([padded(b"4, 5, 67 ", 2 * BUFFER_SIZE + 1), b"next"], "4, 67", b"next"),
         # the reading goes on past a message of two buffers and a byte
-        ([b" " * 131072 + b"4", b", 5, 6 rest", b"next"], "4, 6", b"next"),
+        ([padded(b"4", 2 * BUFFER_SIZE + 1), b", 5, 6 rest", b"next"], "4, 6", b"next"),
         # the reading ends in the first part of a long message, and with
         # one character of it left
-        ([b"1, 2, 3 rest" + b" " * 70000, b"next"], "1, 3", b"next"),
-        ([b"1, 2, 3 rest" + b" " * (65537 - 12), b"next"], "1, 3", b"next"),
+        ([trailed(b"1, 2, 3 rest", BUFFER_SIZE * 3 // 2), b"next"], "1, 3", b"next"),
+        ([trailed(b"1, 2, 3 rest", BUFFER_SIZE + 1), b"next"], "1, 3", b"next"),
     ]
 
     @unittest.skipIf(WINDOWS, "needs a POSIX system")
@@ -165,7 +166,7 @@ class HostileStreams(unittest.TestCase):
     def test_two_runs_on_one_message_socket(self):
         # The first run reads a long message through a peek offset of its
         # own, which it leaves unset: the second starts at the next message.
-        sent = [b" " * 70000 + b"1, 2, 3 rest", b"4, 5, 6 rest", b"next"]
+        sent = [padded(b"1, 2, 3 rest", BUFFER_SIZE * 3 // 2), b"4, 5, 6 rest", b"next"]
         skip_long_messages_under_qemu(self, sent)
         with holding(sent, socket.SOCK_SEQPACKET) as stdin:
             runs = [outcome(run(stdin.fileno())) for _ in range(2)]
@@ -234,6 +235,24 @@ class HostileStreams(unittest.TestCase):
             rest += chunk
         os.close(reader)
         self.assertEqual(outcome(finished) + (rest,), answered("1, 3") + (b" restnext",))
+
+    @unittest.skipIf(WINDOWS, "needs a POSIX system")
+    def test_a_pipe_in_packet_mode_that_cannot_be_peeked_into(self):
+        # With no descriptor left for the program's own pipe, the pipe is
+        # read a byte at a time: each read discards the rest of its packet,
+        # the one that ends the reading the next packet's.
+        reader, writer = os.pipe2(os.O_DIRECT)
+        for packet in (b"4, -7, 12 rest", b"next", b"after"):
+            os.write(writer, packet)
+        os.close(writer)
+        try:
+            finished = subprocess.run(["sh", "-c", 'ulimit -n 4 && exec "$@"', "sh"] + COMMAND,
+                                      stdin=reader, capture_output=True, timeout=DEADLINE,
+                                      env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+            rest = os.read(reader, 4096)
+        finally:
+            os.close(reader)
+        self.assertEqual(outcome(finished) + (rest,), answered("4, 4") + (b"after",))
 
 
 class NonBlocking(unittest.TestCase):

@@ -11,7 +11,8 @@ import unittest
 
 from .harness import (BUFFER_SIZE, COMMAND, DEADLINE, FAULTS, LAUNCHER, PIECES, PIPES_PEEKED,
                       PROMPT, SOCKETS_PEEKED, WINDOWS, WITHOUT_FAULTS, answered, check_pieces,
-                      holding, kept, launch, outcome, result, run, unopened_fifo, with_fault)
+                      holding, kept, launch, outcome, padded, result, run, unopened_fifo,
+                      with_fault)
 
 
 class Streams(unittest.TestCase):
@@ -55,9 +56,11 @@ class Streams(unittest.TestCase):
                                  (b"1, 2, 3", "1, 3", b""),
                                  # the reading ends in the buffer's second filling,
                                  # and before the end of the file
-                                 (b" " * 70000 + b"1, 2, 3 rest\n", "1, 3", b" rest\n"),
-                                 (b" " * 70000 + b"1, 2, 3 " + b"rest" * 20000, "1, 3",
-                                  b" " + b"rest" * 20000)):
+                                 (padded(b"1, 2, 3 rest\n", BUFFER_SIZE * 3 // 2), "1, 3",
+                                  b" rest\n"),
+                                 (padded(b"1, 2, 3 ", BUFFER_SIZE * 3 // 2)
+                                  + b"rest" * (BUFFER_SIZE // 4),
+                                  "1, 3", b" " + b"rest" * (BUFFER_SIZE // 4))):
             with self.subTest(held=held.lstrip()[:40], length=len(held)), \
                     tempfile.TemporaryFile() as shared:
                 shared.write(held)
@@ -168,18 +171,17 @@ class InputKinds(unittest.TestCase):
 
     def test_the_rest_is_kept_where_nothing_can_be_peeked(self):
         # A stream that can be neither peeked into nor seeked back is read a
-        # byte at a time for its first 64 KiB: the rest is kept but for the
-        # character that ended the reading, even where that is the 65,536th.
-        # After them it is read in blocks, and only what follows the block
-        # in which the reading ends is kept: here, nothing. (Under wine, a
-        # Unix pipe or socket is such a stream.)
+        # byte at a time for as many characters as the buffer holds: the rest
+        # is kept but for the character that ended the reading, even where
+        # that is the buffer's last. After them it is read in blocks, and
+        # only what follows the block in which the reading ends is kept:
+        # here, nothing. (Under wine, a Unix pipe or socket is such a stream.)
         import socket
-        ended_at = BUFFER_SIZE - len(b"1, 2, 3 ")
         rows = ((self.TYPED, b"rest\nnext\n"),
-                (b" " * ended_at + b"1, 2, 3 rest\nnext\n", b"rest\nnext\n"),
-                # ended by the 65,537th character: read in a block
-                (b" " * (ended_at + 1) + b"1, 2, 3 rest\nnext\n", b""),
-                (b" " * 70000 + b"1, 2, 3 rest\nnext\n", b""))
+                (padded(b"1, 2, 3 ", BUFFER_SIZE) + b"rest\nnext\n", b"rest\nnext\n"),
+                # ended by the character after them: read in a block
+                (padded(b"1, 2, 3 ", BUFFER_SIZE + 1) + b"rest\nnext\n", b""),
+                (padded(b"1, 2, 3 ", BUFFER_SIZE * 3 // 2) + b"rest\nnext\n", b""))
 
         def parent_peeked_socket(typed):
             ours, theirs = socket.socketpair()
@@ -250,7 +252,8 @@ class Pieces(unittest.TestCase):
     def test_a_windows_message_longer_than_the_buffer(self):
         for options in (["--message"], ["--message", "--nowait-input"]):
             with self.subTest(options=options):
-                self.assertEqual(launch(options + ["--blanks", "70000"], ["1, 2, 3 rest", "next"]),
+                self.assertEqual(launch(options + ["--blanks", str(BUFFER_SIZE * 3 // 2)],
+                                        ["1, 2, 3 rest", "next"]),
                                  answered("1, 3") + (b" restnext",))
 
     @unittest.skipIf(not LAUNCHER, "needs the Windows pipe launcher")

@@ -9,8 +9,8 @@ import termios
 import tty
 import unittest
 
-from .harness import (COMMAND, DEADLINE, LAUNCHER, PAUSE, PROMPT, WINDOWS, Output, answered,
-                      launch, result, start_at_terminal, without_console_controls)
+from .harness import (BUFFER_SIZE, COMMAND, DEADLINE, LAUNCHER, PAUSE, PROMPT, WINDOWS, Output,
+                      answered, launch, result, start_at_terminal, without_console_controls)
 
 
 class Terminal(unittest.TestCase):
@@ -96,7 +96,7 @@ class Terminal(unittest.TestCase):
             screen.wait_for(lambda seen: b">" in without_console_controls(seen))
             os.write(main, program.encode() + b"\r")
             screen.wait_for(lambda seen: PROMPT.rstrip() in without_console_controls(seen))
-            line = b"1, 2, 3" + b" " * 135000 + b"echo PWN^ED\r"
+            line = b"1, 2, 3" + b" " * (BUFFER_SIZE * 5 // 2) + b"echo PWN^ED\r"
             for start in range(0, len(line), 1024):
                 os.write(main, line[start:start + 1024])
                 screen.output_after(0.002)  # the console's echo

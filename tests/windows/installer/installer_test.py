@@ -30,6 +30,10 @@ from typing import Callable
 import wine
 from wine import Failure, add_arguments
 
+# The prompt, as the other tests know it, from tests/.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2]))
+from prompt import PROMPT  # noqa: E402
+
 MACHINE_ENVIRONMENT = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
 USER_ENVIRONMENT = r"HKCU\Environment"
 UNINSTALL = r"Software\Microsoft\Windows\CurrentVersion\Uninstall"
@@ -80,8 +84,7 @@ USER_FOLDERS = frozenset({rf"{name}s\{name}" for name in USER_FILES})
 
 # What the program answers in a console, its prompt first; Windows ends
 # the line in CR LF.
-PROMPT = b"Enter three numbers: "
-ANSWER = "Enter three numbers: -7, 12\r\n"
+ANSWER = PROMPT.decode() + "-7, 12\r\n"
 
 
 class Prefix(wine.Prefix):

@@ -463,11 +463,13 @@ const reading readings[] = {
     {"a take that fails ends the reading", pipe({untakable("1, 2, "), text("3\n")}), 2, 0,
      "1, 2, 3\n"},
     {"a console's line longer than two buffers is consumed through its line break",
-     of_type(FILE_TYPE_CHAR, {text("1, 2, 3" + blanks(135000) + "\r\n"), text("next\r\n")},
+     of_type(FILE_TYPE_CHAR,
+             {text("1, 2, 3" + blanks(input_buffer_size * 5 / 2) + "\r\n"), text("next\r\n")},
              line_mode),
      3, 0, "next\r\n"},
     {"a file longer than the buffer is seeked back from where the reading ended",
-     of_type(FILE_TYPE_DISK, {text(std::string(70000, ' ') + "1, 2, 3 rest")}), 3, 0, " rest"},
+     of_type(FILE_TYPE_DISK, {text(blanks(input_buffer_size * 3 / 2) + "1, 2, 3 rest")}), 3, 0,
+     " rest"},
 };
 
 // Reads the numbers from STREAM as the program does, its input given back
@@ -506,12 +508,12 @@ const reading_as_it_comes readings_as_they_come[] = {
     {"a pipe that cannot be peeked into is read a byte a call: only the character that ended "
      "the reading is gone",
      unpeekable_pipe({text("1, 2, 3 rest\n")}), 8, "rest\n"},
-    {"so up to the 65,536th character",
+    {"so up to the buffer's last character",
      unpeekable_pipe({text(blanks(input_buffer_size - 8) + "1, 2, 3 rest")}), input_buffer_size,
      "rest"},
     {"and then a block a call: what follows the last block is kept",
-     unpeekable_pipe({text(blanks(70000) + "1, 2, 3 rest"), text("next")}), input_buffer_size + 1,
-     "next"},
+     unpeekable_pipe({text(blanks(input_buffer_size + 1) + "1, 2, 3 rest"), text("next")}),
+     input_buffer_size + 1, "next"},
     {"a device that is not a console is read a byte a call",
      of_type(FILE_TYPE_CHAR, {text("1, 2, 3 rest")}), 8, "rest"},
     {"a console with line input hands over a line a call",
@@ -544,7 +546,8 @@ struct writing {
     int pauses;
 };
 
-constexpr std::string_view prompt = "Enter three numbers: ";
+// Any text longer than the shortest writes below take.
+constexpr std::string_view output = "a line of output\n";
 
 const writing writings[] = {
     {"a PIPE_NOWAIT pipe whose reader has gone", true, false, {{0, ERROR_NO_DATA}}, "", 1, 0},
@@ -553,16 +556,16 @@ const writing writings[] = {
      true,
      false,
      {{0}, {0}, {0}},
-     prompt,
+     output,
      4,
      3},
     {"a pipe that takes nothing without waiting is given up", false, false, {{0}}, "", 1, 0},
-    {"short writes", false, false, {{3}, {5}}, prompt, 3, 0},
+    {"short writes", false, false, {{3}, {5}}, output, 3, 0},
     {"a full non-blocking socket is waited on for room, not spun",
      true,
      true,
      {{0, wsa_would_block_error}, {5}, {0, wsa_would_block_error}},
-     prompt,
+     output,
      4,
      2},
     {"a failed wait for room ends the writing where Winsock is not there",
@@ -581,7 +584,7 @@ TEST(WindowsStreams, WritesAllOrGivesUp) {
         fake.nowait = row.nowait;
         fake.socket = row.socket;
         fake.writes.assign(row.turns.begin(), row.turns.end());
-        write_all(handle, prompt);
+        write_all(handle, output);
         EXPECT_EQ(fake.written, row.written);
         EXPECT_EQ(fake.write_calls, row.calls);
         EXPECT_EQ(fake.pauses, row.pauses);
