@@ -737,6 +737,9 @@ def uninstaller_copy(run):
     lock = subprocess.Popen([prefix.wine, str(prefix.tools / "setup_lock.exe"), LOCK],
                             env=prefix.environment, stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE)
+    if lock.stdout.readline().split() != [b"ready"]:
+        stop(lock)
+        raise Failure("setup_lock did not start")
     # The copy's last turn keeps run_command's output open: its line is
     # read, and the rest once the copy has ended.
     command = subprocess.Popen([prefix.wine, str(prefix.tools / "run_command.exe"), "HKLM",
@@ -744,7 +747,7 @@ def uninstaller_copy(run):
                                env=prefix.environment, stdout=subprocess.PIPE)
     try:
         line = command.stdout.readline().decode()
-        if line.split() != ["exit", str(DONE)] or lock.stdout.read(4) != b"held":
+        if line.split() != ["exit", str(DONE)] or lock.stdout.readline().split() != [b"held"]:
             raise Failure(f"the uninstall ended with {line!r}, and the lock was not taken")
         if not (prefix.unix(run.location) / "uninstall.exe").exists():
             raise Failure("the copy deleted the uninstaller's file before it had the lock")

@@ -5,9 +5,9 @@
 //
 //   setup_lock NAME
 //
-// Waits until the mutex NAME exists (an install or uninstall has taken
-// it), then until it owns it (that run has ended), writes "held", and holds
-// it until its standard input ends.
+// Writes "ready", waits until the mutex NAME exists (an install or
+// uninstall has taken it), then until it owns it (that run has ended),
+// writes "held", and holds it until its standard input ends.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +19,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: setup_lock NAME\n", stderr);
         return 2;
     }
+    std::puts("ready");
+    std::fflush(stdout);
     HANDLE lock = nullptr;
     // Nothing tells another process that a mutex has been made.
     while ((lock = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, argv[1])) == nullptr) {
