@@ -93,15 +93,39 @@ std::wstring expanded(std::wstring_view entry) {
     }
 }
 
+// The path with its 8.3 names spelt out (C:\PROGRA~1 is C:\Program Files),
+// where it exists. Only a path with a tilde has one: any other is left
+// alone, as looking it up may wait on a share that does not answer.
+std::wstring long_form(std::wstring_view path) {
+    std::wstring text(path);
+    if (text.find(L'~') == std::wstring::npos) {
+        return text;
+    }
+    std::wstring result(text.size() + 1, L'\0');
+    for (;;) {
+        const DWORD needed =
+            GetLongPathNameW(text.c_str(), result.data(), static_cast<DWORD>(result.size()));
+        if (needed == 0) {
+            return text;
+        }
+        if (needed < result.size()) {
+            result.resize(needed);
+            return result;
+        }
+        result.resize(needed);
+    }
+}
+
 bool same_folder(std::wstring_view entry, std::wstring_view folder) {
     // Windows compares paths without regard to case; a trailing backslash
     // names the same folder.
     auto trimmed = [](std::wstring_view path) {
         return path.size() > 1 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
     };
-    const std::wstring full = expanded(entry);
+    const std::wstring full = long_form(expanded(entry));
+    const std::wstring folder_full = long_form(folder);
     entry = trimmed(full);
-    folder = trimmed(folder);
+    folder = trimmed(folder_full);
     return CompareStringOrdinal(entry.data(), static_cast<int>(entry.size()), folder.data(),
                                 static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+#include "input_end.hpp"
+
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
         std::fputs("usage: hold_file FILE\n", stderr);
@@ -23,11 +25,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::puts("held");
     std::fflush(stdout);
-    char buffer[64];
-    DWORD got = 0;
-    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) != 0 &&
-           got > 0) {
-    }
+    wait_until_input_ends();
     CloseHandle(file);
     return 0;
 }

@@ -13,11 +13,13 @@ it.
 --list prints the names of the CASES below. NEWER is the same installer
 for a later version; VENDOR the publisher that the installer names; TOOLS
 the folder of the tests' helpers (registry_value.exe, hold_file.exe,
-run_command.exe, slow_uninstaller.exe). PREFIX is made anew, and removed
+run_command.exe, slow_uninstaller.exe, security_descriptor.exe,
+setup_lock.exe). PREFIX is made anew, and removed
 at the end when the case passes.
 """
 
 import argparse
+import codecs
 import dataclasses
 import datetime
 import re
@@ -58,6 +60,9 @@ def exit_codes(path=EXIT_CODES_FILE):
 
 
 CODES = exit_codes()
+NOT_INSTALLED = CODES["NOT_INSTALLED"]
+# NSIS's own, where it cannot make a folder for its plug-ins.
+SCRIPT_STOPPED = 2
 (DONE, PATH_UNCHANGED, USAGE, NEWER_INSTALLED, IN_USE, EARLIER_STAYS, FILES_FAILED,
  ANOTHER_RUNNING) = (CODES[name] for name in (
      "DONE", "PATH_UNCHANGED", "USAGE", "NEWER_INSTALLED", "IN_USE", "EARLIER_STAYS",
@@ -680,6 +685,262 @@ def check_user_files_stay(run):
     run.location = None
 
 
+# The uninstaller's copy of itself, and what happens around it.
+
+LOCK = rf"Global\{KEY}-setup"
+
+
+def pending_deletes(prefix):
+    """The files and folders that are to go at the next start of Windows,
+    as the registry that wine has written to disk holds them: wine's next
+    start of its server deletes them before any command could read them."""
+    registry = (prefix.folder / "system.reg").read_text()
+    section = registry.partition("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager]")[2]
+    found = re.search(r'^"PendingFileRenameOperations"=str\(7\):"(.*)"$',
+                      section.partition("\n[")[0], re.M)
+    if not found:
+        return []
+    names = codecs.decode(found[1], "unicode_escape")
+    return [name for name in names.split("\0") if name]
+
+
+def temp_folder(prefix):
+    return prefix.run("cmd", "/c", "echo %TEMP%", status=0).stdout.decode().strip()
+
+
+def copy_folder(prefix, number):
+    """The folder that the uninstaller makes for its copy, the number-th
+    name that it tries."""
+    return rf"{temp_folder(prefix)}\{KEY}-uninstall.{number}"
+
+
+def grantees(prefix, path):
+    """Whom a file's DACL grants anything, as SDDL names them, with the
+    running user's SID as "user"."""
+    lines = prefix.run(str(prefix.tools / "security_descriptor.exe"), path,
+                       status=0).stdout.decode().split()
+    sddl, user = lines
+    dacl = sddl.partition("D:")[2]
+    return {ace.split(";")[5].replace(user, "user")
+            for ace in re.findall(r"\(([^)]*)\)", dacl) if ace.startswith("A;")}
+
+
+def uninstaller_copy(run):
+    """A deployment tool's uninstall, as SYSTEM runs it, whose TEMP every
+    user can write to: the copy of the uninstaller runs from a folder that
+    it made itself, which lets in no one but SYSTEM, the administrators and
+    the user who runs it, and never from a folder of that name that was
+    there before it, whatever that holds."""
+    prefix = run.prefix
+    planted = prefix.unix(copy_folder(prefix, 0))
+    planted.mkdir(parents=True)
+    (planted / "version.dll").write_text("a user's own DLL, which SYSTEM would load\n")
+    # Once the uninstaller's first process has ended, the lock is this
+    # one's, and the copy's last turn waits for it.
+    lock = subprocess.Popen([prefix.wine, str(prefix.tools / "setup_lock.exe"), LOCK],
+                            env=prefix.environment, stdin=subprocess.PIPE,
+                            stdout=subprocess.PIPE)
+    if lock.stdout.readline().split() != [b"ready"]:
+        stop(lock)
+        raise Failure("setup_lock did not start")
+    # The copy's last turn keeps run_command's output open: its line is
+    # read, and the rest once the copy has ended.
+    command = subprocess.Popen([prefix.wine, str(prefix.tools / "run_command.exe"), "HKLM",
+                                rf"{UNINSTALL}\{KEY}", "QuietUninstallString"],
+                               env=prefix.environment, stdout=subprocess.PIPE)
+    try:
+        line = command.stdout.readline().decode()
+        if line.split() != ["exit", str(DONE)] or lock.stdout.readline().split() != [b"held"]:
+            raise Failure(f"the uninstall ended with {line!r}, and the lock was not taken")
+        if not (prefix.unix(run.location) / "uninstall.exe").exists():
+            raise Failure("the copy deleted the uninstaller's file before it had the lock")
+        folder = copy_folder(prefix, 1)
+        if not (prefix.unix(folder) / "uninstall.exe").exists():
+            raise Failure(f"the copy does not run from {folder}")
+        allowed = {"SY", "BA", "user"}
+        if not grantees(prefix, folder) <= allowed or "SY" not in grantees(prefix, folder):
+            raise Failure(f"{folder} lets in {grantees(prefix, folder)}, not only {allowed}")
+        if {path.name for path in planted.iterdir()} != {"version.dll"}:
+            raise Failure(f"the copy used the folder that was there: {list(planted.iterdir())}")
+    finally:
+        stop(lock)
+        command.communicate()
+    prefix.settle()
+    if prefix.unix(run.location).exists() or prefix.query(rf"HKLM\{UNINSTALL}\{KEY}"):
+        raise Failure(f"the uninstall left {run.location} or its key")
+    run.location = None
+
+
+def install_after_uninstall(run):
+    """An install right after an uninstall, as Intune's supersedence and
+    winget's uninstall-then-install run them, keeps its uninstaller: the
+    uninstaller's copy, starting only once the install has written its
+    files, leaves a folder that is installed again alone."""
+    prefix = run.prefix
+    removing_copy = prefix.unix(r"C:\copy\uninstall.exe")
+    removing_copy.parent.mkdir()
+    shutil.copyfile(prefix.unix(run.location) / "uninstall.exe", removing_copy)
+    uninstall(prefix, "HKLM")
+    install(prefix, run.installer, *TOOLS)
+    check_installed(run, "HKLM", run.version, DEFAULT_FILES)
+    # As the uninstaller starts it, for a process that has ended.
+    line = rf'"C:\copy\uninstall.exe" /RemoveAfter=0 /Parents=1 _?={run.location}'
+    if prefix.command(line) != DONE:
+        raise Failure(f"{line} ended with {prefix.command(line)}")
+    prefix.settle()
+    check_installed(run, "HKLM", run.version, DEFAULT_FILES)
+
+
+def uninstall_spelt(line, scope):
+    """An uninstall command as an administrator may write it, for an
+    install in another folder than it names: it ends with its own code and
+    changes nothing."""
+    def check(run):
+        prefix = run.prefix
+        before = state(prefix)
+        command = line.format(run.location)
+        code = prefix.command(command)
+        prefix.settle()
+        if code != NOT_INSTALLED:
+            raise Failure(f"{command} ended with {code}, not {NOT_INSTALLED}")
+        check_unchanged(prefix, before, command)
+        check_installed(run, scope, run.version, DEFAULT_FILES)
+    return check
+
+
+# The registered UninstallString with /S after it, which NSIS takes for
+# part of the folder.
+SILENT_AFTER = '"{0}\\uninstall.exe" _?={0} ' + SILENT
+
+
+def hold(run, path):
+    return run.prefix.start(str(run.prefix.tools / "hold_file.exe"), path, ready=b"held")
+
+
+def uninstaller_held(run):
+    """The uninstaller's own file held open against deleting by another
+    program: the uninstall goes through, and its file and the folders that
+    the install made go at the next start of Windows (wine's next start of
+    its server), not never."""
+    prefix = run.prefix
+    holder = hold(run, rf"{run.location}\uninstall.exe")
+    try:
+        code = prefix.command("HKLM", rf"{UNINSTALL}\{KEY}", "QuietUninstallString")
+        if code != DONE or prefix.query(rf"HKLM\{UNINSTALL}\{KEY}") is not None:
+            raise Failure(f"the uninstall ended with {code}")
+    finally:
+        stop(holder)
+    prefix.settle()
+    pending = pending_deletes(prefix)
+    if rf"\??\{run.location}\uninstall.exe" not in pending:
+        raise Failure(f"the uninstaller's file is not to go at the next start: {pending}")
+    prefix.run("cmd", "/c", "exit", status=0)
+    prefix.settle()
+    if prefix.unix(r"C:\Tools").exists():
+        raise Failure(r"C:\Tools, which the install made, stays after the next start")
+    run.location = None
+
+
+def moved_uninstaller_held(run):
+    """An earlier install elsewhere whose uninstaller cannot be deleted
+    stays whole, and nothing is installed over it."""
+    holder = hold(run, rf"{run.location}\uninstall.exe")
+    try:
+        before = state(run.prefix)
+        install(run.prefix, run.installer, *TOOLS, status=EARLIER_STAYS)
+        check_unchanged(run.prefix, before, "an install over an earlier one that stays")
+    finally:
+        stop(holder)
+
+
+# Windows' limit of a path, MAX_PATH with its terminating null, and the
+# longest path that an install puts in its folder.
+MAX_PATH = 260
+LONGEST_INSTALLED = max(len(name) for name in DEVELOPMENT_FILES)
+
+
+def folder_of_length(length):
+    return "C:\\Tools\\" + "x" * (length - len("C:\\Tools\\"))
+
+
+LONGEST_FOLDER = folder_of_length(MAX_PATH - 1 - len("\\") - LONGEST_INSTALLED)
+
+
+def notices_folder(run):
+    """A folder of the user's where the install puts its NOTICES."""
+    folder = run.prefix.folder / "drive_c" / "Program Files" / KEY / "share" / "doc" / KEY
+    (folder / "NOTICES").mkdir(parents=True)
+
+
+def tools_folder(run):
+    (run.prefix.folder / "drive_c" / "Tools").mkdir()
+
+
+def created_parents_go(run):
+    """The empty folders that the install made above its own go with the
+    uninstall; the one that was there before stays."""
+    uninstall(run.prefix, "HKLM")
+    tools = run.prefix.folder / "drive_c" / "Tools"
+    if not tools.is_dir() or list(tools.iterdir()):
+        raise Failure(f"after the uninstall C:\\Tools holds {list(tools.rglob('*'))}")
+    run.location = None
+
+
+def temp_unwritable(run):
+    """Where TEMP and TMP cannot be written, NSIS makes no folder for its
+    plug-ins and ends both with its own code, having changed nothing."""
+    prefix = run.prefix
+    # A folder that no one can write to, root neither.
+    saved = {name: prefix.value(USER_ENVIRONMENT, name) for name in ("TEMP", "TMP")}
+    for name in saved:
+        prefix.set_value(USER_ENVIRONMENT, expand_sz("Z:\\proc"), name=name)
+    before = state(prefix)
+    code = prefix.command("HKLM", rf"{UNINSTALL}\{KEY}", "QuietUninstallString")
+    install(prefix, run.newer, status=SCRIPT_STOPPED)
+    prefix.settle()
+    if code != SCRIPT_STOPPED:
+        raise Failure(f"the uninstall ended with {code}")
+    check_unchanged(prefix, before, "a run without TEMP")
+    for name, value in saved.items():
+        prefix.set_value(USER_ENVIRONMENT, value, name=name)
+
+
+def path_short_name(run):
+    """The folder on PATH before the install in its 8.3 spelling
+    (C:\\PROGRA~1\\...), as Windows may write it: PATH stays as it is."""
+    prefix = run.prefix
+    folder = r"C:\Program Files\extremes\bin"
+    prefix.unix(folder).mkdir(parents=True)
+    # cmd's own spelling of it; a batch file, which wine passes as it is.
+    prefix.unix(r"C:\short_name.bat").write_text(f'@for %%I in ("{folder}") do @echo %%~sI\r\n')
+    short = prefix.run("cmd", "/c", r"C:\short_name.bat", status=0).stdout.decode().strip()
+    prefix.unix(r"C:\short_name.bat").unlink()
+    if "~" not in short:
+        raise Failure(f"{folder} has no 8.3 name: {short}")
+    path_before(f"%SystemRoot%;{short}\0")(run)
+
+
+def both_scopes(run):
+    """An install for all users and one for the current user side by side:
+    each in its own folder, on its own PATH and in its own list; either
+    uninstalls without touching the other."""
+    prefix = run.prefix
+    machine_path = prefix.value(MACHINE_ENVIRONMENT)
+    user_before = prefix.value(USER_ENVIRONMENT)
+    install(prefix, run.installer, CURRENT_USER)
+    user_location = check_installed(run, "HKCU", run.version, DEFAULT_FILES)
+    check_installed(run, "HKLM", run.version, DEFAULT_FILES)
+    check_path_plus_one(user_before, prefix.value(USER_ENVIRONMENT), user_location + r"\bin")
+    if user_location == run.location or prefix.value(MACHINE_ENVIRONMENT) != machine_path:
+        raise Failure(f"the user's install is in {user_location}, or changed the machine's PATH")
+    uninstall(prefix, "HKCU")
+    if prefix.unix(user_location).exists() or prefix.value(USER_ENVIRONMENT) != user_before:
+        raise Failure(f"the user's uninstall left {user_location} or its PATH entry")
+    check_installed(run, "HKLM", run.version, DEFAULT_FILES)
+    if prefix.value(MACHINE_ENVIRONMENT) != machine_path:
+        raise Failure("the user's uninstall changed the machine's PATH")
+
+
 # A folder without spaces, for the cases that pass it to the uninstaller on
 # a command line of wine's making, which quotes what has spaces.
 TOOLS = (r"/D=C:\Tools\extremes",)
@@ -776,6 +1037,31 @@ CASES = {
                             options=(r"/D=C:\Tools\extremes", CURRENT_USER), status=USAGE),
     "unknown_component": Case("A component that does not exist is refused.",
                               options=("/Components=bogus,development",), status=USAGE),
+    "uninstaller_copy": Case(uninstaller_copy.__doc__, options=TOOLS, check=uninstaller_copy),
+    "install_after_uninstall": Case(install_after_uninstall.__doc__, options=TOOLS,
+                                    check=install_after_uninstall),
+    "uninstall_s_after_folder": Case(uninstall_spelt.__doc__,
+                                     check=uninstall_spelt(SILENT_AFTER, "HKLM")),
+    "uninstall_s_after_folder_user": Case(uninstall_spelt.__doc__, scope="HKCU",
+                                          options=(CURRENT_USER,),
+                                          check=uninstall_spelt(SILENT_AFTER, "HKCU")),
+    "uninstaller_held": Case(uninstaller_held.__doc__, options=TOOLS, check=uninstaller_held),
+    "moved_uninstaller_held": Case(moved_uninstaller_held.__doc__,
+                                   check=moved_uninstaller_held),
+    "folder_longest": Case("A /D= as long as every installed path allows installs and "
+                           "uninstalls.", options=("/Components=runtime,development",
+                                                   "/D=" + LONGEST_FOLDER),
+                           files=DEVELOPMENT_FILES),
+    "folder_too_long": Case("A /D= one character longer is refused.",
+                            options=("/D=" + LONGEST_FOLDER + "x",), status=USAGE),
+    "notices_is_folder": Case("A folder where a file goes stops the install before it "
+                              "changes anything.", setup=notices_folder, status=FILES_FAILED),
+    "created_parents": Case(created_parents_go.__doc__, setup=tools_folder,
+                            options=(r"/D=C:\Tools\New\Parent\extremes",),
+                            check=created_parents_go),
+    "temp_unwritable": Case(temp_unwritable.__doc__, check=temp_unwritable),
+    "both_scopes": Case(both_scopes.__doc__, check=both_scopes),
+    "path_short_name": Case(path_short_name.__doc__, setup=path_short_name, on_path=False),
 }
 
 

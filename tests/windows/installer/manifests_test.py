@@ -21,8 +21,9 @@ import zipfile
 from pathlib import PurePosixPath, PureWindowsPath
 
 from installer_test import (ANOTHER_RUNNING, CODES, CURRENT_USER, EACH_USER_UNINSTALL,
-                            FOLDER_OPTION, IN_USE, KEY, NEWER_INSTALLED, PATH_UNCHANGED, SILENT,
-                            USAGE, quiet_uninstall_command)
+                            FOLDER_OPTION, IN_USE, KEY, NEWER_INSTALLED, NOT_INSTALLED,
+                            PATH_UNCHANGED, SCRIPT_STOPPED, SILENT, USAGE,
+                            quiet_uninstall_command)
 from wine import Failure
 
 try:
@@ -33,13 +34,13 @@ except ImportError:
 SKIPPED = 77
 MACHINE_FOLDER = r"C:\Program Files\extremes"
 
-# NSIS's own codes, which the installer never ends with on its own.
-CANCELLED, SCRIPT_STOPPED = 1, 2
+# NSIS's own code for a run that the user cancelled.
+CANCELLED = 1
 # What winget should make of each code: the response for a failure that it
 # can explain, "success", or "failure" for any other.
 WINGET = {CODES["DONE"]: "success", PATH_UNCHANGED: "success", CANCELLED: "cancelledByUser",
           USAGE: "invalidParameter", NEWER_INSTALLED: "downgrade", IN_USE: "packageInUse",
-          ANOTHER_RUNNING: "installInProgress"}
+          NOT_INSTALLED: "invalidParameter", ANOTHER_RUNNING: "installInProgress"}
 # And Intune: a success, a run to retry later, or (any other) a failure.
 # The code's response is the table's where none is given here, as long as
 # it is no success.
