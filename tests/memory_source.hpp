@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,7 +19,10 @@
 //
 // It hands the text over in spans of the given sizes, each at least 1, taken
 // in turn and from the first again after the last, so that a run of white
-// space or digits can be cut anywhere; with no sizes, in one span.
+// space or digits can be cut anywhere; with no sizes, in one span. Each span
+// is a copy of its own, just its size, freed when the next is asked for, so
+// that a read past a span or of one that is gone is a read outside memory
+// that the reader may touch, which the sanitizers and valgrind report.
 class memory_source {
 public:
     explicit memory_source(std::string_view text, std::vector<std::size_t> span_sizes = {})
@@ -28,6 +32,7 @@ public:
         if (given_back_) {
             std::abort();  // the reading has ended
         }
+        span_copy_.reset();
         if (handed_out_ == text_.size()) {
             ++reads_at_end_;
             last_span_ = 0;
@@ -42,9 +47,10 @@ public:
         }
         ++spans_;
         last_span_ = std::min(size, text_.size() - handed_out_);
-        const std::string_view span = text_.substr(handed_out_, last_span_);
+        span_copy_ = std::make_unique_for_overwrite<char[]>(last_span_);
+        std::copy_n(text_.data() + handed_out_, last_span_, span_copy_.get());
         handed_out_ += last_span_;
-        return span;
+        return {span_copy_.get(), last_span_};
     }
 
     void give_back(std::size_t unused) noexcept {
@@ -64,6 +70,7 @@ public:
 private:
     std::string_view text_;
     std::vector<std::size_t> span_sizes_;
+    std::unique_ptr<char[]> span_copy_;
     std::size_t spans_ = 0;
     std::size_t handed_out_ = 0;
     std::size_t last_span_ = 0;

@@ -68,11 +68,13 @@ PAUSE = 0.1
 def configure(command, buffer_size_report, windows=False, launcher=None, faults=None,
               pipes_peeked=True, qemu=False):
     """Sets the options above, the buffer's size from its build's report
-    (input_buffer_size); called once, before any topic module is imported."""
+    (input_buffer_size), or a nominal one where there is none to read, as for
+    a listing, which runs no row; called once, before any topic module is
+    imported."""
     global COMMAND, WINDOWS, LAUNCHER, FAULTS, WITHOUT_FAULTS, PIPES_PEEKED, SOCKETS_PEEKED, QEMU
     global BUFFER_SIZE
     COMMAND, WINDOWS, LAUNCHER, FAULTS = list(command), windows, launcher, faults
-    BUFFER_SIZE = input_buffer_size(buffer_size_report)
+    BUFFER_SIZE = input_buffer_size(buffer_size_report) if buffer_size_report else 1
     if faults and linked_statically(COMMAND[-1]):
         FAULTS = None
         WITHOUT_FAULTS = ("the program is linked statically: a library loaded first "
