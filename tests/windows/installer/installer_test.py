@@ -791,7 +791,7 @@ def main():
     options = parser.parse_args()
     prefix = Prefix.anew(options)
     try:
-        prefix.run("cmd", "/c", "exit")
+        prefix.start_server()
         # The new prefix is made by programs that may outlast the first
         # one; a case starts once they have ended.
         prefix.settle()

@@ -35,6 +35,7 @@ class Prefix:
         self.wine = wine
         self.wineserver = wineserver
         self.tools = tools
+        self.keeper = None
         # No Mono or Gecko to offer to install: nothing here needs them.
         self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
                                 WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -50,20 +51,46 @@ class Prefix:
         return result
 
     def start_server(self):
-        """Starts one server for all of a test's commands, kept up between
-        them. It and the prefix's services, which the first command starts,
-        get no pipe of ours, which they would outlive."""
-        for command in ([self.wineserver, "-p30"], [self.wine, "cmd", "/c", "exit"]):
-            subprocess.run(command, env=self.environment, check=True, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Starts the prefix's server, and its services with the first
+        program, and keeps them up between the test's commands, which then
+        start in milliseconds: a cmd of the prefix's own, waiting on a pipe
+        of ours, holds them. The server ends as soon as the prefix's last
+        program has (settle waits for that), and the services get no pipe
+        that a command's output is read from, which they would hold open
+        until then."""
+        subprocess.run([self.wineserver, "-p0"], env=self.environment, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.keeper = subprocess.Popen([self.wine, "cmd"], env=self.environment,
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.DEVNULL)
+        self.keeper.stdin.write(b"echo ready\r\n")
+        self.keeper.stdin.flush()
+        # Its answer follows cmd's banner and prompt.
+        for line in self.keeper.stdout:
+            if line == b"ready\r\n" or line.endswith(b">ready\r\n"):
+                return
+        raise Failure(f"wine cmd ended with {self.keeper.wait()} before it was ready")
+
+    def end_keeper(self):
+        if self.keeper is not None:
+            self.keeper.stdin.close()
+            self.keeper.wait()
+            self.keeper.stdout.close()
+            self.keeper = None
 
     def settle(self):
-        """Waits until every program in the prefix has ended and the
-        registry is on disk."""
+        """Waits until every program in the prefix has ended, and the
+        registry is on disk, as the server does once it ends with the last
+        of them; then starts it again."""
+        self.end_keeper()
         subprocess.run([self.wineserver, "-w"], env=self.environment, check=True)
+        self.start_server()
 
     def stop(self):
+        if self.keeper is not None:
+            self.keeper.stdin.close()
         subprocess.run([self.wineserver, "-k"], env=self.environment)
+        self.end_keeper()
 
     def registry_tool(self, *arguments):
         """Runs registry_value.exe with the arguments. Under a loaded
