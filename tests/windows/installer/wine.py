@@ -1,12 +1,18 @@
 # SPDX-License-Identifier: MIT
 """A wine prefix of a test's own, as the installer's and the PATH tool's
 tests use it: its environment, its commands, and registry values read and
-written exactly, through the tests' helper registry_value.exe."""
+written exactly, through the tests' helper registry_value.exe (or reg import,
+for data too long for its command line)."""
 
 import os
 import shutil
 import subprocess
 from pathlib import Path
+
+
+# The most bytes that registry_value.exe is given on its command line.
+LONGEST_ON_COMMAND_LINE = 8192
+ROOT_NAMES = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER"}
 
 
 class Failure(Exception):
@@ -117,4 +123,18 @@ class Prefix:
         return int(kind), bytes.fromhex("" if data == "-" else data)
 
     def set_registry_value(self, root, key, name, kind, data):
-        self.registry_tool(root, key, name, str(kind), data.hex() or "-")
+        if len(data) <= LONGEST_ON_COMMAND_LINE:
+            self.registry_tool(root, key, name, str(kind), data.hex() or "-")
+            return
+        # Longer data than a command line holds (32,767 characters) goes
+        # through a file that reg imports, exactly as it stands there.
+        rows = (",".join(f"{byte:02x}" for byte in data[at:at + 32])
+                for at in range(0, len(data), 32))
+        escaped = name.replace("\\", "\\\\").replace('"', '\\"')
+        text = "\r\n".join([
+            "Windows Registry Editor Version 5.00", "", f"[{ROOT_NAMES[root]}\\{key}]",
+            f'"{escaped}"=hex({kind:x}):' + ",\\\r\n  ".join(rows), ""])
+        file = self.folder / "drive_c" / "registry_value.reg"
+        file.write_bytes(("\ufeff" + text).encode("utf-16-le"))
+        self.run("reg", "import", r"C:\registry_value.reg", status=0)
+        file.unlink()
