@@ -776,6 +776,47 @@ CASES = {
 }
 
 
+# The most characters that Windows gives an environment variable.
+LONGEST_VARIABLE = 32767
+
+
+def path_at_limit(run):
+    """A machine PATH as long as a variable can be: the folder is not put
+    on it, and the installer says so."""
+    tools = ";".join(rf"C:\Tools\{number:05}\bin" for number in range(LONGEST_VARIABLE // 19))
+    tools += "x" * (LONGEST_VARIABLE - len(tools))
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(tools))
+    run.expected_paths = paths(run.prefix)
+
+
+def path_at_limit_again(run):
+    """The same install again, by its raw command line as package managers
+    run it, ends the same way."""
+    installer = "Z:" + str(run.installer).replace("/", "\\")
+    code = run.prefix.command(f'"{installer}" {SILENT}')
+    run.prefix.settle()
+    if code != PATH_UNCHANGED or paths(run.prefix) != run.expected_paths:
+        raise Failure(f"installed again, it ended with {code}, and PATH is {paths(run.prefix)}")
+
+
+def short_name_on_path(run):
+    """The bin folder there before the install, on PATH by its short (8.3)
+    name."""
+    folder = SCOPES["HKLM"][1] + r"\bin"
+    run.prefix.unix(folder).mkdir(parents=True)
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(
+        f"{REAL_PATHS[MACHINE_ENVIRONMENT]};{run.prefix.short_name(folder)}"))
+    run.expected_paths = paths(run.prefix)
+
+
+CASES.update({
+    "path_at_limit": Case(path_at_limit.__doc__, setup=path_at_limit, status=PATH_UNCHANGED,
+                          on_path=False, runs=False, check=path_at_limit_again),
+    "path_short_name": Case("The folder on PATH by its short name is the folder: PATH stays "
+                            "as it is.", setup=short_name_on_path, on_path=False),
+})
+
+
 def main():
     if sys.argv[1:] == ["--list"]:
         print(";".join(CASES))

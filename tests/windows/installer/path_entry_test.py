@@ -11,7 +11,6 @@ TOOLS is the folder of registry_value.exe.
 """
 
 import argparse
-import re
 import shutil
 import subprocess
 import sys
@@ -192,17 +191,6 @@ class Wine(Prefix):
 
     def recorded(self, scope):
         return self.registry_value(ROOTS[scope][0], RECORD, "PathEntry") is not None
-
-    def short_name(self, path):
-        """The short name of an existing path, each of its parts as dir /x
-        shows it: its short name, where it has one, before its long one."""
-        path = PureWindowsPath(path)
-        short = PureWindowsPath(path.anchor)
-        for part in path.parts[1:]:
-            listing = self.run("cmd", "/c", "dir", "/x", str(short), status=0).stdout.decode()
-            found = re.search(rf"\s(\S*~\S*)\s+{re.escape(part)}\r?$", listing, re.I | re.M)
-            short /= found[1] if found else part
-        return str(short)
 
     def forget(self):
         for root in ("HKLM", "HKCU"):

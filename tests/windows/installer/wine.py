@@ -5,9 +5,10 @@ written exactly, through the tests' helper registry_value.exe (or reg import,
 for data too long for its command line)."""
 
 import os
+import re
 import shutil
 import subprocess
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 
 # The most bytes that registry_value.exe is given on its command line.
@@ -138,3 +139,15 @@ class Prefix:
         file.write_bytes(("\ufeff" + text).encode("utf-16-le"))
         self.run("reg", "import", r"C:\registry_value.reg", status=0)
         file.unlink()
+
+    def short_name(self, path):
+        """The short (8.3) name of an existing path, each of its parts as
+        dir /x shows it: its short name, where it has one, before its long
+        one."""
+        path = PureWindowsPath(path)
+        short = PureWindowsPath(path.anchor)
+        for part in path.parts[1:]:
+            listing = self.run("cmd", "/c", "dir", "/x", str(short), status=0).stdout.decode()
+            found = re.search(rf"\s(\S*~\S*)\s+{re.escape(part)}\r?$", listing, re.I | re.M)
+            short /= found[1] if found else part
+        return str(short)
