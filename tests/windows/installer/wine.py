@@ -67,16 +67,24 @@ class Prefix:
         until then."""
         subprocess.run([self.wineserver, "-p0"], env=self.environment, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.keeper = subprocess.Popen([self.wine, "cmd"], env=self.environment,
-                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                       stderr=subprocess.DEVNULL)
-        self.keeper.stdin.write(b"echo ready\r\n")
-        self.keeper.stdin.flush()
-        # Its answer follows cmd's banner and prompt.
-        for line in self.keeper.stdout:
-            if line == b"ready\r\n" or line.endswith(b">ready\r\n"):
-                return
-        raise Failure(f"wine cmd ended with {self.keeper.wait()} before it was ready")
+        # A start that wine refuses, as it now and then does on a loaded
+        # machine, is tried once more.
+        for _ in range(2):
+            self.keeper = subprocess.Popen([self.wine, "cmd"], env=self.environment,
+                                           stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+            try:
+                self.keeper.stdin.write(b"echo ready\r\n")
+                self.keeper.stdin.flush()
+            except BrokenPipeError:
+                pass  # it has ended: its output says no more
+            # Its answer follows cmd's banner and prompt.
+            for line in self.keeper.stdout:
+                if line == b"ready\r\n" or line.endswith(b">ready\r\n"):
+                    return
+            status = self.keeper.wait()
+            self.end_keeper()
+        raise Failure(f"wine cmd ended with {status} before it was ready")
 
     def end_keeper(self):
         if self.keeper is not None:
