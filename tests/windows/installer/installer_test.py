@@ -7,14 +7,15 @@ again with the command that the registry holds, run as package managers run
 it.
 
     installer_test.py --list
-    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION VENDOR TOOLS
-                      PREFIX [WINE [WINESERVER]]
+    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION VENDOR
+                      [--template TEMPLATE] TOOLS PREFIX [WINE [WINESERVER]]
 
 --list prints the names of the CASES below. NEWER is the same installer
 for a later version; VENDOR the publisher that the installer names; TOOLS
 the folder of the tests' helpers (registry_value.exe, hold_file.exe,
-run_command.exe, slow_uninstaller.exe). PREFIX is made anew, and removed
-at the end when the case passes.
+run_command.exe, slow_uninstaller.exe). PREFIX is made anew, a copy of
+TEMPLATE where it is given (a prefix that wine.py made), and removed at the
+end when the case passes.
 """
 
 import argparse
@@ -833,9 +834,10 @@ def main():
     prefix = Prefix.anew(options)
     try:
         prefix.start_server()
-        # The new prefix is made by programs that may outlast the first
-        # one; a case starts once they have ended.
-        prefix.settle()
+        # A new prefix is made by programs that may outlast the first one;
+        # a case starts once they have ended.
+        if prefix.fresh:
+            prefix.settle()
         round_trip(CASES[options.case], Run(prefix, options.installer.resolve(), options.version,
                                             options.newer.resolve(), options.newer_version,
                                             options.vendor))

@@ -5,9 +5,10 @@ each row of the table starts from a Path value, exactly as stored, runs the
 tool and what a user does in between, and checks the exit status of each
 step and the value, byte for byte, at the end.
 
-    path_entry_test.py PATH_ENTRY TOOLS PREFIX [WINE [WINESERVER]]
+    path_entry_test.py PATH_ENTRY [--template TEMPLATE] TOOLS PREFIX [WINE [WINESERVER]]
 
-TOOLS is the folder of registry_value.exe.
+TOOLS is the folder of registry_value.exe; TEMPLATE a prefix that wine.py
+made, for PREFIX to start as a copy of.
 """
 
 import argparse

@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 from pathlib import Path, PureWindowsPath
 
 
@@ -22,20 +23,49 @@ class Failure(Exception):
 
 def add_arguments(parser):
     """The arguments that each test's command line ends in:
-    TOOLS PREFIX [WINE [WINESERVER]]."""
+    [--template TEMPLATE] TOOLS PREFIX [WINE [WINESERVER]]."""
+    parser.add_argument("--template", type=Path,
+                        help="a prefix that this script made, which PREFIX starts as a copy of")
     parser.add_argument("tools", type=Path)
     parser.add_argument("prefix", type=Path)
     parser.add_argument("wine", nargs="?", default="wine")
     parser.add_argument("wineserver", nargs="?", default="wineserver")
 
 
+def make_template():
+    """Makes a prefix for the tests to copy, settled: wine takes seconds to
+    set a prefix up, a copy a fraction of one.
+
+        wine.py TEMPLATE [WINE [WINESERVER]]
+    """
+    template, wine, wineserver = (sys.argv[1:] + ["wine", "wineserver"])[:3]
+    template = Path(template)
+    # Made beside it and renamed at the end: no test copies half of one.
+    making = template.with_name(template.name + ".new")
+    shutil.rmtree(making, ignore_errors=True)
+    making.mkdir(parents=True)
+    prefix = Prefix(making, wine, wineserver, None)
+    prefix.start_server()
+    prefix.end_keeper()
+    subprocess.run([wineserver, "-w"], env=prefix.environment, check=True)
+    shutil.rmtree(template, ignore_errors=True)
+    making.rename(template)
+
+
 class Prefix:
     @classmethod
     def anew(cls, options):
-        """The prefix that the options of add_arguments name, made anew."""
+        """The prefix that the options of add_arguments name, made anew:
+        a copy of the template, or, without one, empty for wine to set up
+        (fresh)."""
         shutil.rmtree(options.prefix, ignore_errors=True)
-        options.prefix.mkdir(parents=True)
-        return cls(options.prefix, options.wine, options.wineserver, options.tools.resolve())
+        prefix = cls(options.prefix, options.wine, options.wineserver, options.tools.resolve())
+        if options.template:
+            shutil.copytree(options.template, options.prefix, symlinks=True)
+            prefix.fresh = False
+        else:
+            options.prefix.mkdir(parents=True)
+        return prefix
 
     def __init__(self, folder, wine, wineserver, tools):
         self.folder = folder
@@ -43,6 +73,7 @@ class Prefix:
         self.wineserver = wineserver
         self.tools = tools
         self.keeper = None
+        self.fresh = True
         # No Mono or Gecko to offer to install: nothing here needs them.
         self.environment = dict(os.environ, WINEPREFIX=str(folder), WINEDEBUG="-all",
                                 WINEDLLOVERRIDES="mscoree,mshtml=")
@@ -159,3 +190,7 @@ class Prefix:
             found = re.search(rf"\s(\S*~\S*)\s+{re.escape(part)}\r?$", listing, re.I | re.M)
             short /= found[1] if found else part
         return str(short)
+
+
+if __name__ == "__main__":
+    make_template()
