@@ -8,10 +8,12 @@
 //   path_entry add|remove machine|user FOLDER RECORD
 //
 // add leaves PATH as it is where an entry names FOLDER already, in any
-// spelling: another case, a trailing backslash, or variables such as
-// %ProgramFiles% that expand to it. RECORD, a key under the scope's root,
-// keeps what add did for remove to undo: the entry's spelling and
-// position, and whether add created the value. remove takes out that
+// spelling: another case, a trailing backslash, variables such as
+// %ProgramFiles% that expand to it, or the folder's short (8.3) name. It
+// leaves it as it is too, and fails, where the entry would take PATH past
+// the longest variable that Windows gives programs. RECORD, a key under the
+// scope's root, keeps what add did for remove to undo: the entry's spelling
+// and position, and whether add created the value. remove takes out that
 // entry, not another of the same folder that the user may have added
 // since, and deletes the value only where add created it. Without a record
 // (an install by an earlier version), it takes out the last entry spelt as
@@ -34,6 +36,9 @@ constexpr int unchanged = 1;
 constexpr int failed = 2;
 
 constexpr DWORD no_position = MAXDWORD;
+
+// The most characters that Windows gives an environment variable.
+constexpr size_t longest_variable = 32767;
 
 struct path_value {
     std::wstring text;
@@ -93,20 +98,20 @@ std::wstring expanded(std::wstring_view entry) {
     }
 }
 
-// The path with its 8.3 names spelt out (C:\PROGRA~1 is C:\Program Files),
-// where it exists. Only a path with a tilde has one: any other is left
-// alone, as looking it up may wait on a share that does not answer.
-std::wstring long_form(std::wstring_view path) {
-    std::wstring text(path);
-    if (text.find(L'~') == std::wstring::npos) {
-        return text;
+// The path with its short (8.3) names made long, where it has any and they
+// name something that exists. Only a path with a tilde can have one: the
+// others are not looked up, so that an entry on a server that does not
+// answer cannot hold the installer up.
+std::wstring long_form(std::wstring path) {
+    if (path.find(L'~') == std::wstring::npos) {
+        return path;
     }
-    std::wstring result(text.size() + 1, L'\0');
+    std::wstring result(path.size() + 1, L'\0');
     for (;;) {
         const DWORD needed =
-            GetLongPathNameW(text.c_str(), result.data(), static_cast<DWORD>(result.size()));
+            GetLongPathNameW(path.c_str(), result.data(), static_cast<DWORD>(result.size()));
         if (needed == 0) {
-            return text;
+            return path;
         }
         if (needed < result.size()) {
             result.resize(needed);
@@ -116,6 +121,7 @@ std::wstring long_form(std::wstring_view path) {
     }
 }
 
+// Whether the entry names the folder, given in its long form.
 bool same_folder(std::wstring_view entry, std::wstring_view folder) {
     // Windows compares paths without regard to case; a trailing backslash
     // names the same folder.
@@ -123,9 +129,8 @@ bool same_folder(std::wstring_view entry, std::wstring_view folder) {
         return path.size() > 1 && path.back() == L'\\' ? path.substr(0, path.size() - 1) : path;
     };
     const std::wstring full = long_form(expanded(entry));
-    const std::wstring folder_full = long_form(folder);
     entry = trimmed(full);
-    folder = trimmed(folder_full);
+    folder = trimmed(folder);
     return CompareStringOrdinal(entry.data(), static_cast<int>(entry.size()), folder.data(),
                                 static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL;
 }
@@ -176,9 +181,10 @@ LSTATUS write(HKEY key, const path_value& value) {
 // position, or no_position where the folder is on PATH already.
 DWORD append(path_value& value, std::wstring_view folder) {
     const std::vector<span> found = entries(value.text);
+    const std::wstring long_folder = long_form(std::wstring(folder));
     for (const span& entry : found) {
         if (same_folder(std::wstring_view(value.text).substr(entry.start, entry.end - entry.start),
-                        folder)) {
+                        long_folder)) {
             return no_position;
         }
     }
@@ -327,6 +333,11 @@ int add_entry(HKEY key, path_value& value, HKEY root, std::wstring_view folder,
     const record added{std::wstring(folder), append(value, folder), !value.exists};
     if (added.position == no_position) {
         return unchanged;
+    }
+    if (value.text.size() > longest_variable) {
+        std::fprintf(stderr, "path_entry: Path would be longer than %lu characters\n",
+                     static_cast<unsigned long>(longest_variable));
+        return failed;
     }
     // Recorded first: a Path changed without a record could not be
     // restored exactly.

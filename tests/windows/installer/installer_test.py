@@ -7,15 +7,15 @@ again with the command that the registry holds, run as package managers run
 it.
 
     installer_test.py --list
-    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION VENDOR TOOLS
-                      PREFIX [WINE [WINESERVER]]
+    installer_test.py CASE INSTALLER VERSION NEWER NEWER_VERSION VENDOR
+                      [--template TEMPLATE] TOOLS PREFIX [WINE [WINESERVER]]
 
 --list prints the names of the CASES below. NEWER is the same installer
 for a later version; VENDOR the publisher that the installer names; TOOLS
 the folder of the tests' helpers (registry_value.exe, hold_file.exe,
 run_command.exe, slow_uninstaller.exe, security_descriptor.exe,
-setup_lock.exe). PREFIX is made anew, and removed
-at the end when the case passes.
+setup_lock.exe). PREFIX is made anew, a copy of TEMPLATE where it is given
+(a prefix that wine.py made), and removed at the end when the case passes.
 """
 
 import argparse
@@ -905,21 +905,6 @@ def temp_unwritable(run):
         prefix.set_value(USER_ENVIRONMENT, value, name=name)
 
 
-def path_short_name(run):
-    """The folder on PATH before the install in its 8.3 spelling
-    (C:\\PROGRA~1\\...), as Windows may write it: PATH stays as it is."""
-    prefix = run.prefix
-    folder = r"C:\Program Files\extremes\bin"
-    prefix.unix(folder).mkdir(parents=True)
-    # cmd's own spelling of it; a batch file, which wine passes as it is.
-    prefix.unix(r"C:\short_name.bat").write_text(f'@for %%I in ("{folder}") do @echo %%~sI\r\n')
-    short = prefix.run("cmd", "/c", r"C:\short_name.bat", status=0).stdout.decode().strip()
-    prefix.unix(r"C:\short_name.bat").unlink()
-    if "~" not in short:
-        raise Failure(f"{folder} has no 8.3 name: {short}")
-    path_before(f"%SystemRoot%;{short}\0")(run)
-
-
 def both_scopes(run):
     """An install for all users and one for the current user side by side:
     each in its own folder, on its own PATH and in its own list; either
@@ -1061,8 +1046,48 @@ CASES = {
                             check=created_parents_go),
     "temp_unwritable": Case(temp_unwritable.__doc__, check=temp_unwritable),
     "both_scopes": Case(both_scopes.__doc__, check=both_scopes),
-    "path_short_name": Case(path_short_name.__doc__, setup=path_short_name, on_path=False),
 }
+
+
+# The most characters that Windows gives an environment variable.
+LONGEST_VARIABLE = 32767
+
+
+def path_at_limit(run):
+    """A machine PATH as long as a variable can be: the folder is not put
+    on it, and the installer says so."""
+    tools = ";".join(rf"C:\Tools\{number:05}\bin" for number in range(LONGEST_VARIABLE // 19))
+    tools += "x" * (LONGEST_VARIABLE - len(tools))
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(tools))
+    run.expected_paths = paths(run.prefix)
+
+
+def path_at_limit_again(run):
+    """The same install again, by its raw command line as package managers
+    run it, ends the same way."""
+    installer = "Z:" + str(run.installer).replace("/", "\\")
+    code = run.prefix.command(f'"{installer}" {SILENT}')
+    run.prefix.settle()
+    if code != PATH_UNCHANGED or paths(run.prefix) != run.expected_paths:
+        raise Failure(f"installed again, it ended with {code}, and PATH is {paths(run.prefix)}")
+
+
+def short_name_on_path(run):
+    """The bin folder there before the install, on PATH by its short (8.3)
+    name."""
+    folder = SCOPES["HKLM"][1] + r"\bin"
+    run.prefix.unix(folder).mkdir(parents=True)
+    run.prefix.set_value(MACHINE_ENVIRONMENT, expand_sz(
+        f"{REAL_PATHS[MACHINE_ENVIRONMENT]};{run.prefix.short_name(folder)}"))
+    run.expected_paths = paths(run.prefix)
+
+
+CASES.update({
+    "path_at_limit": Case(path_at_limit.__doc__, setup=path_at_limit, status=PATH_UNCHANGED,
+                          on_path=False, runs=False, check=path_at_limit_again),
+    "path_short_name": Case("The folder on PATH by its short name is the folder: PATH stays "
+                            "as it is.", setup=short_name_on_path, on_path=False),
+})
 
 
 def main():
@@ -1080,10 +1105,11 @@ def main():
     options = parser.parse_args()
     prefix = Prefix.anew(options)
     try:
-        prefix.run("cmd", "/c", "exit")
-        # The new prefix is made by programs that may outlast the first
-        # one; a case starts once they have ended.
-        prefix.settle()
+        prefix.start_server()
+        # A new prefix is made by programs that may outlast the first one;
+        # a case starts once they have ended.
+        if prefix.fresh:
+            prefix.settle()
         round_trip(CASES[options.case], Run(prefix, options.installer.resolve(), options.version,
                                             options.newer.resolve(), options.newer_version,
                                             options.vendor))

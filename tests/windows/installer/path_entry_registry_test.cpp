@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The PATH tool over a registry that answers from a script: the writes that
-// the registry under wine never refuses, a value that grows while it is
-// read, and the broadcast that tells running programs of the change, which
+// The PATH tool over a registry that answers from a script: the keys and
+// writes that the registry under wine never refuses, the access that each
+// call needs of its key, a value that grows while it is read, and the
+// broadcast that tells running programs of the change, which
 // no output shows.
 //
 // The system's functions are replaced where this program links them: the
@@ -31,11 +32,19 @@ struct stored {
     std::vector<BYTE> data;
 };
 
+// An open key: its path, and the access it was opened for.
+struct open_key {
+    std::wstring path;
+    REGSAM access;
+};
+
 // Every key by its path under its root ("HKLM\..."), each value by name.
 struct fake_registry {
     std::map<std::wstring, std::map<std::wstring, stored>> keys;
-    std::deque<std::wstring> open;  // each handle's key: a handle is its address
-    // Refusals: each value's write or deletion that fails, with the error.
+    std::deque<open_key> open;  // a handle is the address of its open_key
+    // Refusals: each key, by its path, that cannot be opened or created,
+    // and each value's write or deletion that fails, with the error.
+    std::map<std::wstring, LSTATUS> refused_keys;
     std::map<std::wstring, LSTATUS> refused_writes;
     // A Path that someone else lengthens between the tool's two reads.
     std::optional<std::wstring> grows_to;
@@ -60,16 +69,32 @@ std::wstring root_name(HKEY root) {
     if (root == HKEY_CURRENT_USER) {
         return L"HKCU";
     }
-    return *reinterpret_cast<std::wstring*>(root);
+    return reinterpret_cast<open_key*>(root)->path;
 }
 
-HKEY open_handle(const std::wstring& path) {
-    registry.open.push_back(path);
+// A handle to the key, or the error that the script refuses it with.
+LSTATUS open_handle(HKEY root, LPCWSTR name, REGSAM access, bool create, PHKEY key) {
+    const std::wstring path = root_name(root) + L"\\" + name;
+    const auto refused = registry.refused_keys.find(path);
+    if (refused != registry.refused_keys.end()) {
+        return refused->second;
+    }
+    if (create) {
+        registry.keys[path];
+    } else if (!registry.keys.contains(path)) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    registry.open.push_back({path, access});
     ++registry.handles_open;
-    return reinterpret_cast<HKEY>(&registry.open.back());
+    *key = reinterpret_cast<HKEY>(&registry.open.back());
+    return ERROR_SUCCESS;
 }
 
-std::wstring key_of(HKEY key) { return *reinterpret_cast<std::wstring*>(key); }
+const open_key& key_of(HKEY key) { return *reinterpret_cast<open_key*>(key); }
+
+// Whether the key was opened for the access that a call needs: Windows
+// refuses the call otherwise.
+bool opened_for(HKEY key, REGSAM needed) { return (key_of(key).access & needed) == needed; }
 
 stored text_value(DWORD type, const std::wstring& text) {
     const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
@@ -90,23 +115,15 @@ std::optional<std::wstring> path_text() {
 bool recorded() { return registry.keys[record_key].contains(L"PathEntry"); }
 
 LSTATUS WINAPI fake_reg_create_key_ex(HKEY root, LPCWSTR name, DWORD /*reserved*/, LPWSTR /*type*/,
-                                      DWORD /*options*/, REGSAM /*access*/,
+                                      DWORD /*options*/, REGSAM access,
                                       LPSECURITY_ATTRIBUTES /*security*/, PHKEY key,
                                       LPDWORD /*disposition*/) {
-    const std::wstring path = root_name(root) + L"\\" + name;
-    registry.keys[path];
-    *key = open_handle(path);
-    return ERROR_SUCCESS;
+    return open_handle(root, name, access, true, key);
 }
 
-LSTATUS WINAPI fake_reg_open_key_ex(HKEY root, LPCWSTR name, DWORD /*options*/, REGSAM /*access*/,
+LSTATUS WINAPI fake_reg_open_key_ex(HKEY root, LPCWSTR name, DWORD /*options*/, REGSAM access,
                                     PHKEY key) {
-    const std::wstring path = root_name(root) + L"\\" + name;
-    if (!registry.keys.contains(path)) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    *key = open_handle(path);
-    return ERROR_SUCCESS;
+    return open_handle(root, name, access, false, key);
 }
 
 LSTATUS WINAPI fake_reg_query_value_ex(HKEY key, LPCWSTR name, LPDWORD /*reserved*/, LPDWORD type,
@@ -116,7 +133,10 @@ LSTATUS WINAPI fake_reg_query_value_ex(HKEY key, LPCWSTR name, LPDWORD /*reserve
         std::fputs("the tool reads the registry without end\n", stderr);
         std::abort();
     }
-    auto& values = registry.keys[key_of(key)];
+    if (!opened_for(key, KEY_QUERY_VALUE)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    auto& values = registry.keys[key_of(key).path];
     const auto found = values.find(name);
     if (found == values.end()) {
         return ERROR_FILE_NOT_FOUND;
@@ -143,20 +163,26 @@ LSTATUS WINAPI fake_reg_query_value_ex(HKEY key, LPCWSTR name, LPDWORD /*reserve
 
 LSTATUS WINAPI fake_reg_set_value_ex(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type,
                                      const BYTE* data, DWORD size) {
+    if (!opened_for(key, KEY_SET_VALUE)) {
+        return ERROR_ACCESS_DENIED;
+    }
     const auto refused = registry.refused_writes.find(name);
     if (refused != registry.refused_writes.end()) {
         return refused->second;
     }
-    registry.keys[key_of(key)][name] = {type, std::vector<BYTE>(data, data + size)};
+    registry.keys[key_of(key).path][name] = {type, std::vector<BYTE>(data, data + size)};
     return ERROR_SUCCESS;
 }
 
 LSTATUS WINAPI fake_reg_delete_value(HKEY key, LPCWSTR name) {
+    if (!opened_for(key, KEY_SET_VALUE)) {
+        return ERROR_ACCESS_DENIED;
+    }
     const auto refused = registry.refused_writes.find(name);
     if (refused != registry.refused_writes.end()) {
         return refused->second;
     }
-    return registry.keys[key_of(key)].erase(name) == 1 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return registry.keys[key_of(key).path].erase(name) == 1 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
 }
 
 LSTATUS WINAPI fake_reg_close_key(HKEY /*key*/) {
@@ -219,8 +245,8 @@ void start(std::optional<std::wstring> path = a_b) {
 
 const std::wstring a_b_folder = std::wstring(L"A;B;") + folder + std::wstring(1, L'\0');
 
-// A registry that refuses to write one value: what a person sees, the
-// value, the tool's verb, its exit status, the Path at the end, and whether
+// A registry that refuses one value's write, or one key: what a person
+// sees, the value or key, the tool's verb, its exit status, the Path at the end, and whether
 // a record of an added entry stays.
 struct refusal {
     const char* what;
@@ -268,6 +294,25 @@ TEST(PathEntry, RefusedWritesAreFailuresThatChangeNothing) {
         SCOPED_TRACE(row.what);
         start(row.verb == L"add" ? a_b : a_b_folder);
         registry.refused_writes[row.refused] = ERROR_ACCESS_DENIED;
+        EXPECT_EQ(path_entry(row.verb.c_str()), row.status);
+        EXPECT_EQ(path_text(), row.path);
+        EXPECT_EQ(recorded(), row.record_stays);
+        EXPECT_EQ(registry.broadcasts, 0);
+        EXPECT_EQ(registry.handles_open, 0);
+    }
+}
+
+TEST(PathEntry, RefusedKeysAreFailuresThatChangeNothing) {
+    const refusal rows[] = {
+        {"the environment's key refused to add", environment, L"add", failed, a_b, false},
+        {"the environment's key refused to remove", environment, L"remove", failed, a_b_folder,
+         false},
+        {"the record's key refused: Path is not touched", record_key, L"add", failed, a_b, false},
+    };
+    for (const refusal& row : rows) {
+        SCOPED_TRACE(row.what);
+        start(row.verb == L"add" ? a_b : a_b_folder);
+        registry.refused_keys[row.refused] = ERROR_ACCESS_DENIED;
         EXPECT_EQ(path_entry(row.verb.c_str()), row.status);
         EXPECT_EQ(path_text(), row.path);
         EXPECT_EQ(recorded(), row.record_stays);

@@ -5,15 +5,17 @@ each row of the table starts from a Path value, exactly as stored, runs the
 tool and what a user does in between, and checks the exit status of each
 step and the value, byte for byte, at the end.
 
-    path_entry_test.py PATH_ENTRY TOOLS PREFIX [WINE [WINESERVER]]
+    path_entry_test.py PATH_ENTRY [--template TEMPLATE] TOOLS PREFIX [WINE [WINESERVER]]
 
-TOOLS is the folder of registry_value.exe.
+TOOLS is the folder of registry_value.exe; TEMPLATE a prefix that wine.py
+made, for PREFIX to start as a copy of.
 """
 
 import argparse
 import shutil
 import subprocess
 import sys
+from pathlib import PureWindowsPath
 
 from wine import Failure, Prefix, add_arguments
 
@@ -30,6 +32,17 @@ REAL = (r"%SystemRoot%\system32;%SystemRoot%;%SystemRoot%\System32\Wbem;"
         r"%SYSTEMROOT%\System32\WindowsPowerShell\v1.0\;%SYSTEMROOT%\System32\OpenSSH\\")
 SZ, EXPAND_SZ, DWORD = 1, 2, 4
 
+# The most characters that Windows gives an environment variable, and the
+# longest PATH that the folder still goes on.
+LONGEST_VARIABLE = 32767
+ROOM_FOR_FOLDER = LONGEST_VARIABLE - len(";" + FOLDER)
+
+
+def tools_path(length):
+    """A PATH of many tools' folders, exactly length characters long."""
+    tools = ";".join(rf"C:\Tools\{number:05}" for number in range(length // 15))
+    return tools + "x" * (length - len(tools))
+
 
 def expand(string):
     """A REG_EXPAND_SZ value as stored: the string as it stands, nulls and
@@ -37,12 +50,12 @@ def expand(string):
     return EXPAND_SZ, string
 
 
-def add(status=CHANGED, scope="machine"):
-    return ("add", scope, FOLDER, RECORD), status
+def add(status=CHANGED, scope="machine", folder=FOLDER):
+    return ("add", scope, folder, RECORD), status
 
 
-def remove(status=CHANGED, scope="machine"):
-    return ("remove", scope, FOLDER, RECORD), status
+def remove(status=CHANGED, scope="machine", folder=FOLDER):
+    return ("remove", scope, folder, RECORD), status
 
 
 def user_sets(value):
@@ -119,7 +132,28 @@ ROWS = [
     ("a value of half a character more is no text either", "machine",
      (EXPAND_SZ, "A;B\0".encode("utf-16-le") + b"\x07"), [add(FAILED), nothing_recorded()],
      (EXPAND_SZ, "A;B\0".encode("utf-16-le") + b"\x07")),
+    ("removed in another spelling than the add's: the entry added goes", "user",
+     expand("A\0"), [add(scope="user", folder=r"C:\Demo\Bin"),
+                     remove(scope="user", folder="c:\\demo\\bin\\")], expand("A\0")),
+    ("a PATH that the folder takes to the longest variable: the folder goes on", "machine",
+     expand(tools_path(ROOM_FOR_FOLDER) + "\0"), [add()],
+     expand(f"{tools_path(ROOM_FOR_FOLDER)};{FOLDER}\0")),
+    ("a PATH that the folder would take past the longest variable is left alone", "machine",
+     expand(tools_path(ROOM_FOR_FOLDER + 1) + "\0"), [add(FAILED), nothing_recorded()],
+     expand(tools_path(ROOM_FOR_FOLDER + 1) + "\0")),
 ]
+
+
+def short_name_rows(short):
+    """The rows about the folder's short (8.3) name, which wine makes up
+    for each prefix."""
+    return [
+        ("the folder there already by its short name: nothing to do", "machine",
+         expand(f"A;{short}\0"), [add(UNCHANGED)], expand(f"A;{short}\0")),
+        ("the folder given by its short name, there already by its long one", "machine",
+         expand(f"A;{FOLDER}\\\0"), [add(UNCHANGED, folder=short)], expand(f"A;{FOLDER}\\\0")),
+    ]
+
 
 # Command lines that the tool refuses with its usage message, changing nothing.
 USAGE_ROWS = [
@@ -200,7 +234,14 @@ def main():
     failures = []
     try:
         wine.start_server()
-        for description, scope, start, steps, end in ROWS:
+        # The folder, for wine to give it a short name.
+        (wine.folder / "drive_c" / PureWindowsPath(FOLDER).relative_to("C:\\").as_posix()).mkdir(
+            parents=True)
+        short = wine.short_name(FOLDER)
+        if "~" not in short:
+            sys.exit(f"{FOLDER} has no short name: {short}")
+        rows = ROWS + short_name_rows(short)
+        for description, scope, start, steps, end in rows:
             try:
                 run_row(wine, options.path_entry, scope, start, steps, end)
             except Failure as failure:
@@ -219,7 +260,7 @@ def main():
     if failures:
         sys.exit("\n".join(failures))
     shutil.rmtree(options.prefix)
-    print(f"path_entry: {len(ROWS) + len(USAGE_ROWS)} rows passed")
+    print(f"path_entry: {len(rows) + len(USAGE_ROWS)} rows passed")
 
 
 if __name__ == "__main__":
