@@ -2,7 +2,8 @@
 # Run by cpack once it has made the packages: the record of what made them,
 # <package>.buildinfo beside them, in the manner of Debian's .buildinfo:
 # each part of the toolchain with its file and the Debian package and
-# version it came from (toolchain_versions.cmake), those packages once
+# version it came from (toolchain_versions.cmake), or "not from a package"
+# with what the tool says of its version, those packages once
 # each, and SOURCE_DATE_EPOCH, the time inside the packages. The same record
 # gives the same bytes; it holds no path of the build's own, so that builds
 # in other folders have the same record too.
@@ -52,10 +53,22 @@ set(packages "")
 foreach(role IN LISTS toolchain_ROLES)
     set(package ${toolchain_${role}_PACKAGE})
     set(version ${toolchain_${role}_VERSION})
-    set(owner unknown)
     if(NOT package STREQUAL "unknown")
         set(owner "${package} (= ${version})")
         list(APPEND packages "${owner}")
+    else()
+        # A tool of the builder's own (below /usr/local, say, or off
+        # Debian): what it says of itself, where it is a program.
+        set(owner "not from a package")
+        set(said "")
+        if(NOT role MATCHES "_library$|^compiler_runtime$" AND EXISTS "${toolchain_${role}_PATH}")
+            execute_process(COMMAND ${toolchain_${role}_PATH} --version
+                OUTPUT_VARIABLE said ERROR_QUIET TIMEOUT 10)
+            string(REGEX MATCH "^[^\n]*[^\n ]" said "${said}")
+        endif()
+        if(said)
+            string(APPEND owner " (--version: ${said})")
+        endif()
     endif()
     string(APPEND record " ${role}: ${toolchain_${role}_PATH}, ${owner}\n")
 endforeach()
