@@ -6,6 +6,7 @@
 # same bytes for the same package: its time is the packages' one, and its
 # serial number is derived from what it says.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/artefacts.cmake)
 if(CPACK_EXTREMES_LINKED_CODE)
     include(${CPACK_EXTREMES_LINKED_CODE})
 endif()
@@ -174,5 +175,6 @@ ${dependencies}  ]
     string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${digest} TYPE SHA1)
     string(REPLACE "@serial@" "urn:uuid:${uuid}" text "${text}")
     file(WRITE ${bom} "${text}")
+    extremes_artefact(${bom})
     message(STATUS "- bill of materials: ${bom} generated.")
 endfunction()

@@ -8,6 +8,7 @@
 # gives the same bytes; it holds no path of the build's own, so that builds
 # in other folders have the same record too.
 include(${CMAKE_CURRENT_LIST_DIR}/toolchain_versions.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/artefacts.cmake)
 set(windows "")
 if(CPACK_EXTREMES_HOST MATCHES "^Windows")
     set(windows WINDOWS)
@@ -84,3 +85,4 @@ Environment:
  SOURCE_DATE_EPOCH=\"$ENV{SOURCE_DATE_EPOCH}\"
 ")
 file(WRITE ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.buildinfo "${record}")
+extremes_artefact(${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.buildinfo)
