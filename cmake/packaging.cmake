@@ -42,6 +42,8 @@ set(CPACK_EXTREMES_CXX_COMPILER ${CMAKE_CXX_COMPILER})
 set(CPACK_EXTREMES_AR ${CMAKE_AR})
 set(CPACK_EXTREMES_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_EXTREMES_STRIP ${CMAKE_STRIP})
+# The tree that a released version's packages must be the release's of.
+set(CPACK_EXTREMES_TREE ${PROJECT_SOURCE_DIR})
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
     # The source archive, once, from the native build
     # (cmake/cpack/source_archive.cmake).

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Runs released_tree.py on small git histories, each a row of what was
-committed and what it should say.
+"""Runs the check that a released version is made only from its released
+tree (cmake/cpack/released_tree.cmake) on small git histories, each a row
+of what was committed and what it should say; 77 in a row is "skipped".
 
-    released_tree_test.py
+    released_tree_test.py CMAKE
 """
 
 import os
@@ -13,7 +14,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-CHECK = Path(__file__).resolve().parent / "released_tree.py"
+CHECK = Path(__file__).resolve().parent.parent / "cmake" / "cpack" / "released_tree.cmake"
+SKIPPED = 77
 CHANGELOG = "cmake/debian/changelog"
 
 
@@ -63,7 +65,7 @@ CASES = [
 ]
 
 
-def run_case(folder, steps):
+def run_case(cmake, folder, steps):
     repository = folder / "repository"
     repository.mkdir()
     environment = dict(os.environ, GIT_AUTHOR_NAME="a", GIT_AUTHOR_EMAIL="a@example.org",
@@ -96,22 +98,28 @@ def run_case(folder, steps):
         if None not in step:
             git("add", "-A")
             git("commit", "-q", "-m", f"step {number}")
-    return subprocess.run([sys.executable, str(CHECK), str(checked)],
-                          capture_output=True, text=True, env=dict(os.environ, PATH=path))
+    result = subprocess.run([cmake, f"-DTREE={checked}", "-P", str(CHECK)],
+                            capture_output=True, text=True, env=dict(os.environ, PATH=path))
+    output = result.stdout + result.stderr
+    if result.returncode == 0 and output.endswith(": skipped\n"):
+        return SKIPPED, output
+    return result.returncode, output
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    cmake = shutil.which(sys.argv[1])
     if shutil.which("git") is None:
         print("git is not installed: nothing to run the check on")
         sys.exit(77)
     failed = False
     for name, steps, expected, *said in CASES:
         with tempfile.TemporaryDirectory() as folder:
-            result = run_case(Path(folder), steps)
-        output = result.stdout + result.stderr
-        if result.returncode != expected or not all(words in output for words in said):
+            status, output = run_case(cmake, Path(folder), steps)
+        if status != expected or not all(words in output for words in said):
             failed = True
-            print(f"FAIL {name}: exit {result.returncode}, not {expected}"
+            print(f"FAIL {name}: exit {status}, not {expected}"
                   f"{''.join(f', saying {words!r}' for words in said)}\n{output}")
         else:
             print(f"ok   {name}")

@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Read by cpack for each generator that it runs.
+# Before it packs: a released version only from the tree that released it.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/released_tree.cmake)
 if(CPACK_GENERATOR STREQUAL "TGZ" AND DEFINED CPACK_EXTREMES_ARCHIVE_PROJECT)
     # The archive's own tree: a plain lib/ and a relocatable extremes.pc.
     set(CPACK_INSTALL_CMAKE_PROJECTS ${CPACK_EXTREMES_ARCHIVE_PROJECT})
