@@ -91,7 +91,8 @@ function(extremes_write_bill_of_materials package bom)
     endforeach()
     list(SORT shipped)
 
-    set(version ${CPACK_PACKAGE_VERSION})
+    # The package's own version, <next>~dev between releases, as its name has it.
+    set(version ${CPACK_EXTREMES_PACKAGE_VERSION})
     json_string("${CPACK_PACKAGE_NAME}" name)
     string(TIMESTAMP time "%Y-%m-%dT%H:%M:%SZ" UTC)
     get_filename_component(package_name ${package} NAME)
