@@ -41,6 +41,8 @@ set(refused
 foreach(date IN LISTS refused)
     execute_process(COMMAND ${CMAKE_COMMAND} "-DREFUSED=${date}" -P ${CMAKE_CURRENT_LIST_FILE}
         RESULT_VARIABLE status ERROR_VARIABLE said)
+    # As one line, however CMake wraps its message.
+    string(REGEX REPLACE "[ \n]+" " " said "${said}")
     if(status EQUAL 0 OR NOT said MATCHES "not a (changelog date|month)")
         message(SEND_ERROR "\"${date}\" is not refused: ${status} ${said}")
     endif()
@@ -77,6 +79,7 @@ string(REGEX REPLACE " -- [^\n]*\n" "" untrailed "${text}")
 file(WRITE ${changelog} "${untrailed}")
 execute_process(COMMAND ${CMAKE_COMMAND} -DREFUSED=${changelog} -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE status ERROR_VARIABLE said)
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
 if(status EQUAL 0 OR NOT said MATCHES "no entry has its trailer line")
     message(SEND_ERROR "a changelog without trailers is not refused: ${status} ${said}")
 endif()
