@@ -44,6 +44,18 @@ set(CPACK_EXTREMES_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_EXTREMES_STRIP ${CMAKE_STRIP})
 # The tree that a released version's packages must be the release's of.
 set(CPACK_EXTREMES_TREE ${PROJECT_SOURCE_DIR})
+# What else makes shipped bytes, for the record: the import library's
+# maker, and the options that change what is built, the toolchain file by
+# its path in the source tree.
+set(CPACK_EXTREMES_DLLTOOL "${EXTREMES_DLLTOOL}")
+set(toolchain "")
+if(CMAKE_TOOLCHAIN_FILE)
+    file(RELATIVE_PATH toolchain ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
+endif()
+set(CPACK_EXTREMES_OPTIONS "EXTREMES_HARDENING=${EXTREMES_HARDENING}"
+    "CMAKE_TOOLCHAIN_FILE=${toolchain}" "CMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
+    "CMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "CMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+    "CMAKE_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}")
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
     # The source archive, once, from the native build
     # (cmake/cpack/source_archive.cmake).
