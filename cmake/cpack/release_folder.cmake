@@ -5,7 +5,8 @@
 # installer, the debug archives, the source archive and its signature, the
 # bills of materials and the records of the builds), each checked against
 # its sum; the wheel of each archive's shared library (python/setup.py),
-# built with the changelog's time; and one SHA256SUMS over all of them,
+# built with the changelog's time, and its bill of materials; and one
+# SHA256SUMS over all of them,
 # signed where EXTREMES_SIGNING_KEY names a key (artefacts.cmake). FOLDER
 # is made afresh and holds exactly these files.
 #
@@ -17,6 +18,28 @@
 # python3-wheel).
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../changelog_time.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/bill_of_materials.cmake)
+
+# The bill of materials of WHEEL, whose library is that of the build in the
+# folder FROM: its files, and the code of others that the library links in,
+# as that build's linked_code.cmake says, under the library's name in the
+# wheel; the project's version the wheel's.
+function(wheel_bill wheel from work)
+    include(${from}/CPackConfig.cmake)
+    include(${CPACK_EXTREMES_LINKED_CODE})
+    foreach(target IN LISTS linked_targets)
+        if(linked_${target}_name MATCHES "^(libextremes\\.so\\.[0-9]+)\\.")
+            set(linked_${target}_name ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    get_filename_component(name ${wheel} NAME)
+    string(REGEX MATCH "^[^-]+-([^-]+)-" _ ${name})
+    set(CPACK_EXTREMES_PACKAGE_VERSION ${CMAKE_MATCH_1})
+    file(MAKE_DIRECTORY ${work}/${name})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${wheel}
+        WORKING_DIRECTORY ${work}/${name} COMMAND_ERROR_IS_FATAL ANY)
+    extremes_write_bill_of_materials(${wheel} ${wheel}.cdx.json ROOTS "${work}/${name}|")
+endfunction()
 get_filename_component(tree ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 if(NOT DEFINED FOLDER)
     set(FOLDER build/dist)
@@ -55,6 +78,7 @@ foreach(from IN LISTS FROM)
         if(name MATCHES "-(Linux(-[a-z0-9_]+)?\\.tar\\.gz|win64\\.zip)$"
                 AND NOT name MATCHES "-debug\\.")
             list(APPEND archives ${folder}/${name})
+            set(from_${name} ${from})
         endif()
     endforeach()
 endforeach()
@@ -79,6 +103,8 @@ if(NOT python)
         "(python3-build, python3-setuptools, python3-wheel; or -DPYTHON=<python>)")
 endif()
 extremes_changelog_time(${tree}/cmake/debian/changelog epoch)
+# The bills' time too.
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 file(COPY ${tree}/python ${tree}/LICENSE DESTINATION ${work}/tree)
 file(COPY ${tree}/cmake/debian/changelog DESTINATION ${work}/tree/cmake/debian)
 file(REMOVE_RECURSE ${work}/tree/python/build ${work}/tree/python/dist ${work}/tree/python/env)
@@ -94,14 +120,18 @@ foreach(archive IN LISTS archives)
     if(NOT count EQUAL 1)
         message(FATAL_ERROR "${name}: not one shared library to make a wheel of, but ${count}")
     endif()
-    file(REMOVE_RECURSE ${work}/tree/python/build)
+    file(REMOVE_RECURSE ${work}/tree/python/build ${work}/wheel)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
             EXTREMES_LIBRARY=${library}
-            ${python} -m build --wheel --no-isolation --outdir ${folder} ${work}/tree/python
+            ${python} -m build --wheel --no-isolation --outdir ${work}/wheel ${work}/tree/python
         OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "no wheel of ${name}'s library:\n${output}")
     endif()
+    file(GLOB wheel ${work}/wheel/*.whl)
+    file(COPY ${wheel} DESTINATION ${folder})
+    get_filename_component(wheel ${wheel} NAME)
+    wheel_bill(${folder}/${wheel} ${from_${name}} ${work})
 endforeach()
 file(REMOVE_RECURSE ${work})
 

@@ -10,6 +10,7 @@
 # artefacts.cmake signs, into <archive>.asc.
 include(${CMAKE_CURRENT_LIST_DIR}/archives.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/artefacts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/bill_of_materials.cmake)
 set(source ${CPACK_EXTREMES_SOURCE_DIR})
 set(name ${CPACK_PACKAGE_NAME}-${CPACK_EXTREMES_PACKAGE_VERSION})
 set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.tar.gz)
@@ -72,7 +73,9 @@ foreach(folder IN ITEMS ${stage}/${name} LISTS folders)
 endforeach()
 pack_tar_gz(${archive} ${stage}/${name})
 extremes_artefact(${archive})
-# Its own signature, which a distribution's watch file checks.
+# Its own signature, which a distribution's watch file checks, and its
+# bill of materials: every file, with its SHA-256.
 extremes_sign(${archive})
+extremes_write_bill_of_materials(${archive} ${archive}.cdx.json ROOTS "${stage}/${name}|${name}")
 file(REMOVE_RECURSE ${stage})
 message(STATUS "- package: ${archive} generated.")
