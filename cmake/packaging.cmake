@@ -22,9 +22,10 @@ else()
     set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
 endif()
 # The packages carry the changelog's version, <version>~dev between
-# releases (cmake/version.cmake), in their names and Debian's fields. What
-# they hold, and the installer and Windows' version resources, which take
-# only numbers, say the project's.
+# releases (cmake/version.cmake), in their names, Debian's fields, their
+# bills and the installer's uninstall entry. What they hold, and Windows'
+# version resources (the binaries' and the installer's VIProductVersion),
+# which take only numbers, say the project's.
 set(CPACK_DEBIAN_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
 # The name of every package but the Debian ones, less its suffix:
 # extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
@@ -35,6 +36,13 @@ list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/permission
 # What the scripts that cpack runs read (cmake/cpack/): the version that the
 # packages carry, and what the build record names.
 set(CPACK_EXTREMES_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
+# The same as the installer's downgrade check orders it, in numbers alone:
+# <version>~dev before <version>, as Debian orders them.
+if(EXTREMES_RELEASED)
+    set(CPACK_EXTREMES_VERSION_ORDER ${PROJECT_VERSION}.1)
+else()
+    set(CPACK_EXTREMES_VERSION_ORDER ${PROJECT_VERSION}.0)
+endif()
 set(CPACK_EXTREMES_HOST "${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_EXTREMES_BUILD_TYPE ${CMAKE_BUILD_TYPE})
 set(CPACK_EXTREMES_C_COMPILER ${CMAKE_C_COMPILER})
