@@ -72,11 +72,13 @@ sys.exit(wrong)
 """
 
 # EXTREMES_LIBRARY, in the copy of the tree, that the wheel's build
-# refuses, and what it says; the library.needs-libq is the library with
-# libc.so.6 renamed libq.so.6, which no manylinux system has.
+# refuses, and what it says; on Linux also the library with libc.so.6
+# renamed libq.so.6, which no manylinux system has.
 REFUSALS = [
     ("", "EXTREMES_LIBRARY: set it to the shared library"),
     ("include/extremes.h", "not a 64-bit shared library of a known platform"),
+]
+LINUX_REFUSALS = [
     ("library.needs-libq", "needs libq.so.6, which no manylinux system need have"),
 ]
 # The oldest glibc of PEP 600's tags on each processor, and the older names
@@ -156,19 +158,20 @@ def main():
     version = re.match(r"extremes \(([^)~]+)(~dev)?\) ",
                        (tree / "cmake" / "debian" / "changelog").read_text())
     version = version[1] + (".dev0" if version[2] else "")
-    changed_copy(options.library, tree, "library.needs-libq", b"libc.so.6", b"libq.so.6")
-    platform, processor = options.platform, None
+    platform, processor, refusals = options.platform, None, REFUSALS
     if platform.startswith("linux_"):
         if shutil.which("readelf") is None:
             print("skipped: no readelf (binutils) to read the library's symbol versions with")
             sys.exit(SKIPPED)
         processor = platform[len("linux_"):]
         platform = manylinux_tag(options.library, processor)
+        changed_copy(options.library, tree, "library.needs-libq", b"libc.so.6", b"libq.so.6")
+        refusals = REFUSALS + LINUX_REFUSALS
     dist = options.build_dir / "dist"
     build = [sys.executable, "-m", "build", "--wheel", "--no-isolation", "--outdir", dist,
              tree / "python"]
     # No wheel without a library, or of a file that is none.
-    for library, error in REFUSALS:
+    for library, error in refusals:
         environment = dict(os.environ, EXTREMES_LIBRARY=str(tree / library))
         if not library:
             del environment["EXTREMES_LIBRARY"]
