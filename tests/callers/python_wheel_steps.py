@@ -48,12 +48,17 @@ def main():
         print(f"skipped: {sys.executable} has no {', '.join(missing)}")
         sys.exit(SKIPPED)
     script = steps(document)
-    # Every tracked file, as the work tree has it, in a repository of its own.
+    # Every tracked file, as the work tree has it, in a repository of its
+    # own; every file but the build's where the source is no work tree (an
+    # unpacked source archive).
     shutil.rmtree(build, ignore_errors=True)
     tree = build / "tree"
-    tracked = subprocess.run(["git", "-C", source, "ls-files", "-z"], check=True,
-                             capture_output=True, text=True).stdout.split("\0")
-    for name in filter(None, tracked):
+    tracked = subprocess.run(["git", "-C", source, "ls-files", "-z"],
+                             capture_output=True, text=True)
+    if tracked.returncode != 0:
+        shutil.copytree(source, tree, symlinks=True, ignore=lambda folder, names: [
+            name for name in names if Path(folder) == source and name in ("build", ".git")])
+    for name in filter(None, tracked.stdout.split("\0")):
         if (source / name).exists():
             (tree / name).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(source / name, tree / name)
