@@ -9,11 +9,10 @@ function(extremes_artefact path)
 endfunction()
 
 # Where the environment's EXTREMES_SIGNING_KEY names an OpenPGP key in
-# gpg's keyring, FILE.asc, FILE's detached, armoured signature, made and
-# named as an artefact; otherwise there is none, and an earlier one is
-# removed. A key that gpg cannot sign with fails the packaging rather than
-# leave the file unsigned.
-function(extremes_sign file)
+# gpg's keyring, FILE.asc, FILE's detached, armoured signature; otherwise
+# there is none, and an earlier one is removed. A key that gpg cannot sign
+# with fails the packaging rather than leave the file unsigned.
+function(extremes_signature file)
     file(REMOVE ${file}.asc)
     if("$ENV{EXTREMES_SIGNING_KEY}" STREQUAL "")
         return()
@@ -25,6 +24,13 @@ function(extremes_sign file)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${file} not signed with $ENV{EXTREMES_SIGNING_KEY}: ${error}")
     endif()
-    extremes_artefact(${file}.asc)
     message(STATUS "- signature: ${file}.asc generated.")
+endfunction()
+
+# The same for an artefact, whose signature is one too, for SHA256SUMS.
+function(extremes_sign file)
+    extremes_signature(${file})
+    if(EXISTS ${file}.asc)
+        extremes_artefact(${file}.asc)
+    endif()
 endfunction()

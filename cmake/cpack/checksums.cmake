@@ -8,7 +8,7 @@
 # `sha256sum -c` reads it, sorted by name. This generator's packages are
 # still where CPack made them and are read there; the file is written again
 # after each generator, so that it covers all once cpack ends. Signed as
-# artefacts.cmake signs, into SHA256SUMS.asc.
+# artefacts.cmake signs, into SHA256SUMS.asc, which it does not list.
 include(${CMAKE_CURRENT_LIST_DIR}/artefacts.cmake)
 set(folder ${CPACK_PACKAGE_DIRECTORY})
 set(names "")
@@ -36,5 +36,5 @@ foreach(name IN LISTS names)
     string(APPEND sums "${sum}  ${name}\n")
 endforeach()
 file(WRITE ${folder}/SHA256SUMS "${sums}")
-extremes_sign(${folder}/SHA256SUMS)
+extremes_signature(${folder}/SHA256SUMS)
 message(STATUS "- checksums: ${folder}/SHA256SUMS generated.")

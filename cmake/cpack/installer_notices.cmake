@@ -34,10 +34,11 @@ The installer
 
 This installer is a program of NSIS, the Nullsoft Scriptable Install
 System: its stub, its LZMA decompressor and its plug-ins, from the Debian
-package ${package} ${version}. NSIS is provided 'as-is', without any express
-or implied warranty; its LZMA decompressor is under the Common Public
-License, version 1.0, and is likewise provided without warranty of any
-kind, and its contributors disclaim all liability for damages. Their
+package ${package} ${version}.
+NSIS is provided 'as-is', without any express or implied warranty; its
+LZMA decompressor is under the Common Public License, version 1.0, and is
+likewise provided without warranty of any kind, and its contributors
+disclaim all liability for damages. Their
 source is Debian's source package ${source_package} ${source_version}, at
 https://sources.debian.org/src/${source_package}/${source_version}/ and
 in Debian's archive (apt-get source ${source_package}=${source_version}).
