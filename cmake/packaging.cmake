@@ -22,9 +22,10 @@ else()
     set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
 endif()
 # The packages carry the changelog's version, <version>~dev between
-# releases (cmake/version.cmake), in their names and Debian's fields. What
-# they hold, and the installer and Windows' version resources, which take
-# only numbers, say the project's.
+# releases (cmake/version.cmake), in their names, Debian's fields, their
+# bills and the installer's uninstall entry. What they hold, and Windows'
+# version resources (the binaries' and the installer's VIProductVersion),
+# which take only numbers, say the project's.
 set(CPACK_DEBIAN_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
 # The name of every package but the Debian ones, less its suffix:
 # extremes-<version>-Linux, extremes-<version>-win64. The tests take it here.
@@ -35,6 +36,13 @@ list(APPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack/permission
 # What the scripts that cpack runs read (cmake/cpack/): the version that the
 # packages carry, and what the build record names.
 set(CPACK_EXTREMES_PACKAGE_VERSION ${EXTREMES_PACKAGE_VERSION})
+# The same as the installer's downgrade check orders it, in numbers alone:
+# <version>~dev before <version>, as Debian orders them.
+if(EXTREMES_RELEASED)
+    set(CPACK_EXTREMES_VERSION_ORDER ${PROJECT_VERSION}.1)
+else()
+    set(CPACK_EXTREMES_VERSION_ORDER ${PROJECT_VERSION}.0)
+endif()
 set(CPACK_EXTREMES_HOST "${CMAKE_SYSTEM_NAME} ${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_EXTREMES_BUILD_TYPE ${CMAKE_BUILD_TYPE})
 set(CPACK_EXTREMES_C_COMPILER ${CMAKE_C_COMPILER})
@@ -42,6 +50,20 @@ set(CPACK_EXTREMES_CXX_COMPILER ${CMAKE_CXX_COMPILER})
 set(CPACK_EXTREMES_AR ${CMAKE_AR})
 set(CPACK_EXTREMES_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_EXTREMES_STRIP ${CMAKE_STRIP})
+# The tree that a released version's packages must be the release's of.
+set(CPACK_EXTREMES_TREE ${PROJECT_SOURCE_DIR})
+# What else makes shipped bytes, for the record: the import library's
+# maker, and the options that change what is built, the toolchain file by
+# its path in the source tree.
+set(CPACK_EXTREMES_DLLTOOL "${EXTREMES_DLLTOOL}")
+set(toolchain "")
+if(CMAKE_TOOLCHAIN_FILE)
+    file(RELATIVE_PATH toolchain ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
+endif()
+set(CPACK_EXTREMES_OPTIONS "EXTREMES_HARDENING=${EXTREMES_HARDENING}"
+    "CMAKE_TOOLCHAIN_FILE=${toolchain}" "CMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
+    "CMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "CMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+    "CMAKE_SHARED_LINKER_FLAGS=${CMAKE_SHARED_LINKER_FLAGS}")
 if(UNIX AND NOT CMAKE_CROSSCOMPILING)
     # The source archive, once, from the native build
     # (cmake/cpack/source_archive.cmake).

@@ -7,13 +7,21 @@ the time of every file in them, so a later one would stamp the files of a
 build made at the release in the future.
 
     changelog_dates.py CHANGELOG
+
+Exits with 77, skipped, where there is no git to ask, once the dates are
+found in order.
 """
 
+import shutil
 import subprocess
 import sys
 from datetime import datetime, timezone
 from email.utils import parsedate_to_datetime
 from pathlib import Path
+
+SKIPPED = 77
+# last_change's answer where there is no git to ask.
+NO_GIT = "no git"
 
 
 def entry_dates(text):
@@ -28,10 +36,12 @@ def entry_dates(text):
 
 def last_change(path):
     """When the file was last committed; now while it has changes not yet
-    committed; None where there is no git history."""
+    committed; None where there is no git history, NO_GIT where no git."""
     def git(*arguments):
         return subprocess.run(["git", "-C", str(path.parent), *arguments],
                               capture_output=True, text=True)
+    if shutil.which("git") is None:
+        return NO_GIT
     if git("rev-parse", "--is-inside-work-tree").returncode != 0:
         return None
     if git("diff", "--quiet", "HEAD", "--", path.name).returncode != 0:
@@ -52,6 +62,8 @@ def problems(path):
             yield f"dates {older} ({older_date}) no earlier than {newer} ({newer_date})"
     version, date = dates[0]
     changed = last_change(path.resolve())
+    if changed is NO_GIT:
+        return
     if changed is None:
         print(f"{path.name}: no git history, so no commit to compare {version}'s date with")
     elif date > changed:
@@ -65,6 +77,10 @@ def main():
     found = list(problems(path))
     for problem in found:
         print(f"{path}: {problem}")
+    if not found and last_change(path.resolve()) is NO_GIT:
+        print(f"{path.name}: its dates are in order, but with no git on PATH no commit "
+              "to compare the newest with: skipped")
+        sys.exit(SKIPPED)
     sys.exit(1 if found else 0)
 
 

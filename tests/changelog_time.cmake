@@ -6,6 +6,17 @@
 #     cmake [-DDPKG_PARSECHANGELOG=PROGRAM] -DCHANGELOG=FILE -P changelog_time.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/changelog_time.cmake)
 
+if(DEFINED REFUSED)
+    # Run again by itself below, for a date or a changelog that must be
+    # refused.
+    if(EXISTS "${REFUSED}")
+        extremes_changelog_time("${REFUSED}" epoch)
+    else()
+        extremes_date_epoch("${REFUSED}" epoch)
+    endif()
+    return()
+endif()
+
 # A date of a trailer line, and the seconds since the epoch that it is.
 set(dates
     "Tue, 22 Dec 2026 09:41:38 +0000" 1797932498
@@ -18,7 +29,24 @@ set(dates
     "Sat, 13 Mar 2027 10:00:00 +0530" 1804912200
     "Mon, 01 Mar 2100 08:00:00 +1400" 4107520800
     "01 Mar 2100 08:00:00 +1400" 4107520800)
-set(failures 0)
+# Trailers' dates that are no dates, each refused with a message.
+set(refused
+    "Tue, 22 Dec 2026 09:41:38 +0000 junk"
+    "junk 22 Dec 2026 09:41:38 +0000"
+    "Tue, 22 Dec 2026 09:41:38"
+    "Tue, 22 Dec 2026 09:41 +0000"
+    "Tue, 22 Dec 26 09:41:38 +0000"
+    "Tue, 22 Dez 2026 09:41:38 +0000"
+    "Tue, 22 Dec 2026 09:41:38 0000")
+foreach(date IN LISTS refused)
+    execute_process(COMMAND ${CMAKE_COMMAND} "-DREFUSED=${date}" -P ${CMAKE_CURRENT_LIST_FILE}
+        RESULT_VARIABLE status ERROR_VARIABLE said)
+    # As one line, however CMake wraps its message.
+    string(REGEX REPLACE "[ \n]+" " " said "${said}")
+    if(status EQUAL 0 OR NOT said MATCHES "not a (changelog date|month)")
+        message(SEND_ERROR "\"${date}\" is not refused: ${status} ${said}")
+    endif()
+endforeach()
 while(dates)
     list(POP_FRONT dates date expected)
     extremes_date_epoch("${date}" epoch)
@@ -29,7 +57,7 @@ endwhile()
 
 # The newest entry is the first, whatever its distribution.
 set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog_time)
-file(WRITE ${changelog} "extremes (2.2.0) UNRELEASED; urgency=medium
+set(text "extremes (2.2.0) UNRELEASED; urgency=medium
 
   * A change.
 
@@ -41,9 +69,19 @@ extremes (2.1.0) unstable; urgency=medium
 
  -- the extremes authors <extremes@example.org>  Tue, 22 Dec 2026 09:41:38 +0000
 ")
+file(WRITE ${changelog} "${text}")
 extremes_changelog_time(${changelog} epoch)
 if(NOT epoch EQUAL 1798279200)
     message(SEND_ERROR "the unreleased entry: ${epoch}, not 1798279200")
+endif()
+# A changelog whose entry has lost its trailer line.
+string(REGEX REPLACE " -- [^\n]*\n" "" untrailed "${text}")
+file(WRITE ${changelog} "${untrailed}")
+execute_process(COMMAND ${CMAKE_COMMAND} -DREFUSED=${changelog} -P ${CMAKE_CURRENT_LIST_FILE}
+    RESULT_VARIABLE status ERROR_VARIABLE said)
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
+if(status EQUAL 0 OR NOT said MATCHES "no entry has its trailer line")
+    message(SEND_ERROR "a changelog without trailers is not refused: ${status} ${said}")
 endif()
 file(REMOVE ${changelog})
 

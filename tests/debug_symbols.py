@@ -24,6 +24,7 @@ with its -debug.zip beside it; STRIP the toolchain's strip.
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -39,6 +40,8 @@ LIBRARY = [("maximum", "extremes.c"), ("minimum", "extremes.c")]
 BINARIES = [("usr/bin/extremes", PROGRAM), ("usr/lib/**/libextremes.so.*.*.*", LIBRARY)]
 ARCHIVE_BINARIES = [("bin/extremes", PROGRAM), ("lib/libextremes.so.*.*.*", LIBRARY)]
 WINDOWS_BINARIES = [("bin/extremes.exe", PROGRAM), ("bin/extremes.dll", LIBRARY)]
+# Where the reader is told how gdb finds the archive's debug information.
+DOCUMENT = Path(__file__).resolve().parent.parent / "doc" / "packaging.md"
 
 
 def unpack(packages, root):
@@ -57,6 +60,24 @@ def lines(binary, functions, debug_dir):
     # Where gdb finds no function, it says so and fails: that is an answer.
     return subprocess.run(command, env=environment, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True).stdout
+
+
+def documented_lines(stem, binary, functions, folder):
+    """What gdb says of each function's first line in BINARY, one of the
+    archive STEM's, run as DOCUMENT says, in FOLDER, which holds the
+    archive and its debug archive: its commands as written, the program's
+    path made BINARY's, and the questions and -batch after them."""
+    steps = re.search(r"gdb finds it.*?```sh\n(.*?)```", DOCUMENT.read_text(), re.DOTALL)[1]
+    steps = steps.replace("extremes-<version>-Linux", stem)
+    asked = " ".join(["-nx -batch", *(f"-ex {shlex.quote(f'info line {function}')}"
+                                      for function, _ in functions)])
+    program = f"{stem}/bin/extremes"
+    if program not in steps:
+        sys.exit(f"{DOCUMENT}: its commands for the debug archive run no {program}")
+    steps = steps.replace(program, f"{stem}/{binary} {asked}")
+    environment = dict(os.environ, DEBUGINFOD_URLS="")
+    return subprocess.run(["bash", "-e", "-c", steps], cwd=folder, env=environment,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout
 
 
 def missing_lines(said, functions):
@@ -108,24 +129,25 @@ def windows_problems(shipped, strip):
 
 
 def archive_problems(shipped):
-    """The archive's binaries, as unpacked, with and without its debug archive."""
+    """The archive's binaries, as unpacked, with its debug archive as the
+    packaging notes say, and without it."""
     stem = shipped.name.removesuffix(".tar.gz")
     debug = shipped.with_name(f"{stem}-debug.tar.gz")
     with tempfile.TemporaryDirectory() as temporary:
-        for archive in (shipped, debug):
+        shutil.copy(debug, temporary)
+        for archive in (shipped,):
             with tarfile.open(archive) as packed:
                 # Python's own filter for untrusted archives, where it has one.
                 safe = {"filter": "data"} if hasattr(tarfile, "data_filter") else {}
                 packed.extractall(temporary, **safe)
         root = Path(temporary) / stem
-        with_symbols = Path(temporary) / f"{stem}-debug" / "lib/debug"
         for pattern, functions in ARCHIVE_BINARIES:
             found = sorted(root.glob(pattern))
             if len(found) != 1:
                 yield f"{shipped.name}: {len(found)} files match {pattern}, not one"
                 continue
             binary = found[0]
-            said = lines(binary, functions, with_symbols)
+            said = documented_lines(stem, binary.relative_to(root), functions, temporary)
             print(said, end="")
             for problem in missing_lines(said, functions):
                 yield f"{debug.name}: {pattern}: {problem}"

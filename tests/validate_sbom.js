@@ -2,7 +2,9 @@
 // Validates CycloneDX JSON bills of materials against CycloneDX's own
 // strict schema, with the CycloneDX project's own library
 // (@cyclonedx/cyclonedx-library, and ajv for its JSON validator), found
-// through NODE_PATH.
+// through NODE_PATH; and checks that the version each bill gives the
+// project is its package's, the one in the package's name (2.3.0~dev
+// between releases, not 2.3.0).
 //
 //     NODE_PATH=.../node_modules node validate_sbom.js BOM...
 'use strict';
@@ -23,6 +25,12 @@ async function main(files) {
             console.log(`${file}: valid`);
         } else {
             console.log(`${file}: ${JSON.stringify(errors, null, 2)}`);
+            failed = 1;
+        }
+        const { version, description } = JSON.parse(text).metadata.component;
+        const escaped = version.replace(/[.+~]/g, '\\$&');
+        if (!new RegExp(`[-_]${escaped}([-_]|\\.tar|\\.zip|\\.whl)`).test(description)) {
+            console.log(`${file}: the version ${version} is not its package's, ${description}`);
             failed = 1;
         }
     }

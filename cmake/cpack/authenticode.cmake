@@ -44,11 +44,25 @@ if(CPACK_GENERATOR STREQUAL "NSIS" AND CPACK_EXTREMES_PATH_ENTRY)
     set(CPACK_EXTREMES_PATH_ENTRY ${CPACK_TOPLEVEL_DIRECTORY}/signed/${tool})
     list(APPEND binaries ${CPACK_EXTREMES_PATH_ENTRY})
 endif()
+find_program(stat stat REQUIRED)
+find_program(chmod chmod REQUIRED)
+set(folders "")
 foreach(binary IN LISTS binaries)
+    execute_process(COMMAND ${stat} -c %a -- ${binary}
+        OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${sign} -DFILE=${binary} -P ${script} COMMAND_ERROR_IS_FATAL ANY)
-    # The packages' one time again (cmake/cpack/reproducible_times.cmake).
+    # The signed file replaces the binary with the umask's mode: its own
+    # mode again, and the packages' one time (reproducible_times.cmake),
+    # for it and for the folder, whose time the replacing changed.
+    get_filename_component(folder ${binary} DIRECTORY)
+    list(APPEND folders ${folder})
+    execute_process(COMMAND ${chmod} ${mode} -- ${binary} COMMAND_ERROR_IS_FATAL ANY)
     execute_process(COMMAND ${touch} -d @${epoch} -- ${binary} COMMAND_ERROR_IS_FATAL ANY)
     message(STATUS "- signed: ${binary}")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+    execute_process(COMMAND ${touch} -d @${epoch} -- ${folder} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
 if(CPACK_GENERATOR STREQUAL "NSIS")

@@ -39,6 +39,7 @@ if(CPACK_GENERATOR STREQUAL "TGZ")
         COMMAND ${gzip} -9n
         OUTPUT_FILE ${archive}
         COMMAND_ERROR_IS_FATAL ANY)
+    extremes_artefact(${archive})
     extremes_write_bill_of_materials(${archive} ${archive}.cdx.json ROOTS "${stage}/${name}|${name}")
     message(STATUS "- package: ${archive} generated.")
     return()
@@ -83,5 +84,6 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${zip} -X -y -q -9 -@ ${a
     WORKING_DIRECTORY ${stage}
     INPUT_FILE ${stage}/entries
     COMMAND_ERROR_IS_FATAL ANY)
+extremes_artefact(${archive})
 extremes_write_bill_of_materials(${archive} ${archive}.cdx.json ROOTS "${stage}/${name}|${name}")
 message(STATUS "- package: ${archive} generated.")

@@ -48,7 +48,26 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         find_program(makensis NAMES ${CPACK_NSIS_EXECUTABLE} makensis REQUIRED)
         execute_process(COMMAND ${makensis} -HDRINFO OUTPUT_VARIABLE defines ERROR_QUIET)
         if(defines MATCHES "NSISDIR=([^,\n]+)")
-            extremes_debian_package(${CMAKE_MATCH_1}/Stubs nsis nsis_version)
+            set(nsis_dir ${CMAKE_MATCH_1})
+            # What of NSISDIR the installer holds: the stub that runs it
+            # (the template's Unicode, solid LZMA one, which the uninstaller
+            # is too), the plug-ins that the template calls and MUI2's
+            # finish page uses (nsDialogs), and MUI2's wizard picture.
+            file(READ ${CMAKE_CURRENT_LIST_DIR}/../templates/NSIS.template.in template)
+            # A call is a word of its own, "Plugin::Function"; DLLs that
+            # System calls, 'kernel32::...', are in quotes.
+            string(REGEX MATCHALL "[ \t\n][A-Za-z]+::" plugins "${template}")
+            list(TRANSFORM plugins REPLACE "^[ \t\n]|::$" "")
+            list(APPEND plugins nsDialogs)
+            list(REMOVE_DUPLICATES plugins)
+            list(SORT plugins)
+            list(APPEND extra "${nsis_dir}/Stubs/lzma_solid-x86-unicode|$EXEPATH"
+                "${nsis_dir}/Contrib/Graphics/Wizard/win.bmp|$PLUGINSDIR/modern-wizard.bmp")
+            foreach(plugin IN LISTS plugins)
+                list(APPEND extra
+                    "${nsis_dir}/Plugins/x86-unicode/${plugin}.dll|$PLUGINSDIR/${plugin}.dll")
+            endforeach()
+            extremes_debian_package(${nsis_dir}/Stubs nsis nsis_version)
             if(NOT nsis STREQUAL "unknown")
                 string(REGEX REPLACE ":.*" "" nsis ${nsis})
                 execute_process(COMMAND dpkg-query --show

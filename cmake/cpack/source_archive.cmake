@@ -6,8 +6,11 @@
 # same tree. Files are 0644, or 0755 where git says they are run, whatever
 # the work tree's modes. Without git, or outside a git work tree (a tree
 # unpacked from the source archive itself), there is no list of what is
-# tracked: the source archive is left out, and cpack says so.
+# tracked: the source archive is left out, and cpack says so. Signed as
+# artefacts.cmake signs, into <archive>.asc.
 include(${CMAKE_CURRENT_LIST_DIR}/archives.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/artefacts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/bill_of_materials.cmake)
 set(source ${CPACK_EXTREMES_SOURCE_DIR})
 set(name ${CPACK_PACKAGE_NAME}-${CPACK_EXTREMES_PACKAGE_VERSION})
 set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.tar.gz)
@@ -69,5 +72,10 @@ foreach(folder IN ITEMS ${stage}/${name} LISTS folders)
     endif()
 endforeach()
 pack_tar_gz(${archive} ${stage}/${name})
+extremes_artefact(${archive})
+# Its own signature, which a distribution's watch file checks, and its
+# bill of materials: every file, with its SHA-256.
+extremes_sign(${archive})
+extremes_write_bill_of_materials(${archive} ${archive}.cdx.json ROOTS "${stage}/${name}|${name}")
 file(REMOVE_RECURSE ${stage})
 message(STATUS "- package: ${archive} generated.")

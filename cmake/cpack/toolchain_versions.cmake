@@ -22,8 +22,101 @@
 #   parts are; the C library is mingw-w64's with WINDOWS, the system's
 #   otherwise.
 
+# The package whose file PATH is, by OUTPUT, what `dpkg-query --search`
+# printed for it and others, into RESULT: "" where no package's is.
+# OUTPUT's lines are of these kinds:
+#   <package>[:<arch>][, <package>...]: <path>   the packages that list it
+#   diversion by <package> from: <path>           <package>'s file is there,
+#   diversion by <package> to: <moved>            and the others' is here
+#   local diversion from: <path>, ... to: <moved> the administrator's
+# A diverted path holds the diverting package's file, whatever the lists
+# say; the path it was moved to holds that of another package that lists
+# the original path, which RESULT_FROM names for the caller to look up
+# where OUTPUT does not say (it is otherwise empty). Of several packages
+# that list a path (one of each architecture), the first.
+function(extremes_owner_in_search output path result)
+    string(REGEX REPLACE "\n$" "" output "${output}")
+    string(REPLACE ";" "\\;" output "${output}")
+    string(REPLACE "\n" ";" lines "${output}")
+    set(diverter "")
+    set(moved_from "")
+    set(owners_of_path "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^diversion by ([^ ]+) from: (.*)$")
+            set(by ${CMAKE_MATCH_1})
+            set(from ${CMAKE_MATCH_2})
+            if(from STREQUAL path)
+                set(diverter ${by})
+            endif()
+        elseif(line MATCHES "^diversion by ([^ ]+) to: (.*)$")
+            if(CMAKE_MATCH_2 STREQUAL path AND by STREQUAL CMAKE_MATCH_1)
+                set(moved_from ${from})
+                set(moved_by ${by})
+            endif()
+        elseif(line MATCHES "^local diversion (from|to): (.*)$")
+            if(CMAKE_MATCH_2 STREQUAL path)
+                # The administrator's own file, or one of theirs moved.
+                set(diverter "-")
+            endif()
+        elseif(line MATCHES "^([^/]+): (/.*)$")
+            set(listed ${CMAKE_MATCH_2})
+            string(REPLACE ", " ";" packages "${CMAKE_MATCH_1}")
+            list(FILTER packages INCLUDE REGEX "^[a-z0-9][a-z0-9+.-]+(:[a-z0-9-]+)?$")
+            if(listed STREQUAL path)
+                set(owners_of_path ${packages})
+            endif()
+            set(owners_of_${listed} ${packages})
+        endif()
+    endforeach()
+    set(owner "")
+    set(lookup "")
+    if(diverter STREQUAL "-")
+    elseif(diverter)
+        set(owner ${diverter})
+    elseif(moved_from)
+        set(others ${owners_of_${moved_from}})
+        list(FILTER others EXCLUDE REGEX "^${moved_by}(:.*)?$")
+        if(others)
+            list(GET others 0 owner)
+        elseif(NOT DEFINED owners_of_${moved_from})
+            set(lookup ${moved_from})
+        endif()
+    elseif(owners_of_path)
+        list(GET owners_of_path 0 owner)
+    endif()
+    set(${result} "${owner}" PARENT_SCOPE)
+    set(${result}_FROM "${lookup}" PARENT_SCOPE)
+endfunction()
+
+# The forms under which dpkg may list the file at REAL, into RESULT: where
+# its package put it, with or without /usr on a merged system.
+function(extremes_listed_forms real result)
+    string(REGEX REPLACE "^/usr/" "/" short "${real}")
+    set(forms ${real} ${short} /usr${short})
+    list(REMOVE_DUPLICATES forms)
+    set(${result} ${forms} PARENT_SCOPE)
+endfunction()
+
+# The package whose file REAL is, of the forms under which dpkg lists it,
+# by OUTPUT, into RESULT; RESULT_FROM as for extremes_owner_in_search.
+function(extremes_owner_of_forms output real result)
+    extremes_listed_forms("${real}" forms)
+    set(owner "")
+    set(lookup "")
+    foreach(form IN LISTS forms)
+        extremes_owner_in_search("${output}" ${form} owner)
+        if(owner OR owner_FROM)
+            set(lookup "${owner_FROM}")
+            break()
+        endif()
+    endforeach()
+    set(${result} "${owner}" PARENT_SCOPE)
+    set(${result}_FROM "${lookup}" PARENT_SCOPE)
+endfunction()
+
 # For each of the files after PREFIX, in order, its package and version in
-# PREFIX_PACKAGES and PREFIX_VERSIONS, asking dpkg-query twice in all.
+# PREFIX_PACKAGES and PREFIX_VERSIONS, asking dpkg-query a few times in
+# all; "unknown" for both where no package's file it is, and nothing fails.
 function(extremes_debian_packages prefix)
     find_program(EXTREMES_DPKG_QUERY dpkg-query)
     set(reals "")
@@ -32,41 +125,48 @@ function(extremes_debian_packages prefix)
         set(real "")
         if(EXISTS "${file}")
             file(REAL_PATH "${file}" real)
-            # A merged /usr lists a file where its package put it.
-            string(REGEX REPLACE "^/usr/" "/" short ${real})
-            list(APPEND candidates ${real} ${short} /usr${short})
+            extremes_listed_forms(${real} forms)
+            list(APPEND candidates ${forms})
         endif()
         list(APPEND reals "${real}")
     endforeach()
-    set(owners "")
+    set(output "")
     if(EXTREMES_DPKG_QUERY AND candidates)
         list(REMOVE_DUPLICATES candidates)
-        # "package[:arch][, other...]: path" for each file that one owns.
+        # It fails where one of them is no package's, and says the others.
         execute_process(COMMAND ${EXTREMES_DPKG_QUERY} --search ${candidates}
-            OUTPUT_VARIABLE owners ERROR_QUIET)
+            OUTPUT_VARIABLE output ERROR_QUIET)
+        # A file that a diversion moved is its original path's.
+        set(originals "")
+        foreach(real IN LISTS reals)
+            if(real)
+                extremes_owner_of_forms("${output}" ${real} owner)
+                list(APPEND originals ${owner_FROM})
+            endif()
+        endforeach()
+        if(originals)
+            execute_process(COMMAND ${EXTREMES_DPKG_QUERY} --search ${originals}
+                OUTPUT_VARIABLE more ERROR_QUIET)
+            string(APPEND output "\n${more}")
+        endif()
     endif()
-    string(REGEX REPLACE "\n$" "" owners "${owners}")
-    string(REPLACE "\n" ";" owners "${owners}")
     set(packages "")
     set(versions "")
     foreach(real IN LISTS reals)
-        set(package unknown)
-        string(REGEX REPLACE "^/usr/" "/" short "${real}")
-        foreach(line IN LISTS owners)
-            if(real AND line MATCHES "^([a-z0-9][a-z0-9+.-]*(:[a-z0-9-]+)?)[^:]*: (.*)$")
-                set(owner ${CMAKE_MATCH_1})
-                set(path ${CMAKE_MATCH_3})
-                if(path STREQUAL real OR path STREQUAL short OR path STREQUAL "/usr${short}")
-                    set(package ${owner})
-                    break()
-                endif()
-            endif()
-        endforeach()
-        set(version unknown)
-        if(NOT package STREQUAL "unknown")
+        set(package "")
+        if(real)
+            extremes_owner_of_forms("${output}" ${real} package)
+        endif()
+        set(version "")
+        if(package)
+            # Nothing where dpkg knows no such package.
             execute_process(COMMAND ${EXTREMES_DPKG_QUERY} --show --showformat=\${Version}
-                ${package}
-                OUTPUT_VARIABLE version ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+                    -- ${package}
+                OUTPUT_VARIABLE version ERROR_QUIET)
+        endif()
+        if(NOT package OR NOT version)
+            set(package unknown)
+            set(version unknown)
         endif()
         list(APPEND packages ${package})
         list(APPEND versions ${version})

@@ -31,6 +31,12 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY}/library -G ${GENERATOR}
     -DCMAKE_INSTALL_LIBDIR=${split}/lib)
 run(${CMAKE_COMMAND} --build ${BINARY}/library)
 run(${CMAKE_COMMAND} --install ${BINARY}/library)
+# The pkg-config file, outside the prefix, names the prefix.
+file(STRINGS ${split}/lib/pkgconfig/extremes.pc prefix REGEX "^prefix=")
+if(NOT prefix STREQUAL "prefix=${split}/out")
+    file(REMOVE_RECURSE ${split})
+    message(FATAL_ERROR "extremes.pc outside its prefix ${split}/out says ${prefix}")
+endif()
 run(${CTEST} --build-and-test ${CMAKE_CURRENT_LIST_DIR}/cmake_package ${BINARY}/consumer
     --build-generator ${GENERATOR}
     --build-makeprogram ${MAKE}

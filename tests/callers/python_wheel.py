@@ -3,7 +3,9 @@
 """Builds the Python wheel of the project in SOURCE_DIR (python/, with the
 changelog that gives its version beside it) carrying LIBRARY, as its users build it, with the
 standard front end and no network, in BUILD_DIR; checks its name (PLATFORM
-is its platform tag: linux_x86_64, win_amd64...) and what it holds;
+is its platform tag, win_amd64 say, or linux_<processor> for the manylinux
+tag that the library's symbol versions allow, as readelf reads them) and
+what it holds;
 installs it with pip into a fresh virtual environment there, and calls it
 from that environment's Python, with no other way to the library.
 With --no-install it only builds and checks the wheel: a wheel for another
@@ -70,11 +72,45 @@ sys.exit(wrong)
 """
 
 # EXTREMES_LIBRARY, in the copy of the tree, that the wheel's build
-# refuses, and what it says.
+# refuses, and what it says; on Linux also the library with libc.so.6
+# renamed libq.so.6, which no manylinux system has.
 REFUSALS = [
     ("", "EXTREMES_LIBRARY: set it to the shared library"),
     ("include/extremes.h", "not a 64-bit shared library of a known platform"),
 ]
+LINUX_REFUSALS = [
+    ("library.needs-libq", "needs libq.so.6, which no manylinux system need have"),
+]
+# The oldest glibc of PEP 600's tags on each processor, and the older names
+# of the tags that have them, on the processors that they name.
+MANYLINUX_OLDEST = {"x86_64": (2, 5)}
+MANYLINUX_OLDEST_ELSEWHERE = (2, 17)
+MANYLINUX_LEGACY = {(2, 5): ("manylinux1", {"x86_64"}),
+                    (2, 17): ("manylinux2014", {"x86_64", "aarch64", "s390x", "ppc64le"})}
+
+
+def manylinux_tag(library, processor):
+    """The manylinux tag of LIBRARY for PROCESSOR, by the glibc versions that
+    readelf says its symbols need."""
+    listing = subprocess.run(["readelf", "--wide", "--version-info", library], check=True,
+                             capture_output=True, text=True).stdout
+    glibc = [(int(major), int(minor)) for major, minor in
+             re.findall(r"Name: GLIBC_([0-9]+)\.([0-9]+)[.0-9]*\s", listing)]
+    newest = max([MANYLINUX_OLDEST.get(processor, MANYLINUX_OLDEST_ELSEWHERE), *glibc])
+    tag = f"manylinux_{newest[0]}_{newest[1]}_{processor}"
+    legacy, processors = MANYLINUX_LEGACY.get(newest, (None, ()))
+    return tag + (f".{legacy}_{processor}" if processor in processors else "")
+
+
+def changed_copy(library, folder, name, old, new):
+    """A copy of LIBRARY in FOLDER as NAME with the bytes OLD, wherever they
+    are, made NEW, as long."""
+    data = library.read_bytes()
+    if old not in data or len(old) != len(new):
+        sys.exit(f"{library}: no {old!r} to change")
+    (folder / name).write_bytes(data.replace(old, new))
+    return folder / name
+
 
 # Callers whose types mypy checks against the installed package, and the
 # error that it finds in each, or None.
@@ -122,11 +158,20 @@ def main():
     version = re.match(r"extremes \(([^)~]+)(~dev)?\) ",
                        (tree / "cmake" / "debian" / "changelog").read_text())
     version = version[1] + (".dev0" if version[2] else "")
+    platform, processor, refusals = options.platform, None, REFUSALS
+    if platform.startswith("linux_"):
+        if shutil.which("readelf") is None:
+            print("skipped: no readelf (binutils) to read the library's symbol versions with")
+            sys.exit(SKIPPED)
+        processor = platform[len("linux_"):]
+        platform = manylinux_tag(options.library, processor)
+        changed_copy(options.library, tree, "library.needs-libq", b"libc.so.6", b"libq.so.6")
+        refusals = REFUSALS + LINUX_REFUSALS
     dist = options.build_dir / "dist"
     build = [sys.executable, "-m", "build", "--wheel", "--no-isolation", "--outdir", dist,
              tree / "python"]
     # No wheel without a library, or of a file that is none.
-    for library, error in REFUSALS:
+    for library, error in refusals:
         environment = dict(os.environ, EXTREMES_LIBRARY=str(tree / library))
         if not library:
             del environment["EXTREMES_LIBRARY"]
@@ -136,10 +181,19 @@ def main():
                      f"{result.stdout}{result.stderr}")
         print(f"EXTREMES_LIBRARY={library}: refused, {error!r}")
     # A wheel of another library first, which the next build in the same
-    # folder must not carry.
+    # folder must not carry: on Linux, one whose symbols need a newer glibc
+    # (GLIBC_2.<m>... made GLIBC_2.9..., GLIBC_2.17 GLIBC_2.97), tagged for it.
     other = tree / f"other-{options.library.name}"
     shutil.copy(options.library, other)
+    if processor:
+        needed = re.search(rb"GLIBC_2\.[0-8][0-9.]*(?=\0)", options.library.read_bytes())[0]
+        changed_copy(options.library, tree, other.name, needed, needed[:8] + b"9" + needed[9:])
     run(build, env=dict(os.environ, EXTREMES_LIBRARY=str(other)))
+    if processor:
+        expected = f"extremes-{version}-py3-none-{manylinux_tag(other, processor)}.whl"
+        if not (dist / expected).exists():
+            sys.exit(f"{other.name}: not {expected}, but {[path.name for path in dist.iterdir()]}")
+        print(f"{other.name}, whose symbols need a newer glibc: {expected}")
     shutil.rmtree(dist)
     environment = dict(os.environ, EXTREMES_LIBRARY=str(options.library.absolute()))
     run(build, env=environment)
@@ -148,7 +202,7 @@ def main():
     if len(wheels) != 1:
         sys.exit(f"{dist}: {len(wheels)} wheels, not 1")
     wheel = wheels[0]
-    expected = f"extremes-{version}-py3-none-{options.platform}.whl"
+    expected = f"extremes-{version}-py3-none-{platform}.whl"
     if wheel.name != expected:
         sys.exit(f"{wheel.name}, not {expected}")
     # The package at the wheel's top, as a wheel of one platform has it,
@@ -158,6 +212,8 @@ def main():
         names = {name for name in archive.namelist() if not name.startswith(metadata)}
         recorded = archive.read("extremes/_library.py").decode()
         description = archive.read(metadata + "WHEEL").decode()
+        fields = archive.read(metadata + "METADATA").decode().split("\n\n")[0].splitlines()
+        licence = archive.read(metadata + "LICENSE").decode()
     # Installed where a platform's files go (platlib), not beside pure Python.
     if "Root-Is-Purelib: false" not in description.splitlines():
         sys.exit(f"{wheel.name} is a wheel of pure Python:\n{description}")
@@ -165,6 +221,16 @@ def main():
                f"extremes/{options.library.name}"}
     if names != carried:
         sys.exit(f"{wheel.name} holds {sorted(names)}, not {sorted(carried)}")
+    # Each tag of the name, as an index reads it; the project's home and
+    # its licence, the project's own file.
+    tags = {f"Tag: py3-none-{tag}" for tag in platform.split(".")}
+    if not tags <= set(description.splitlines()):
+        sys.exit(f"{wheel.name}'s WHEEL lacks {sorted(tags)}:\n{description}")
+    for field in ("License-File: LICENSE", "Project-URL: Homepage, https://example.org/extremes"):
+        if field not in fields:
+            sys.exit(f"{wheel.name}'s METADATA has no {field!r}:\n" + "\n".join(fields))
+    if licence != (options.source_dir / "LICENSE").read_text():
+        sys.exit(f"{wheel.name}'s LICENSE is not the project's")
     if f"LIBRARY = {options.library.name!r}" not in recorded:
         sys.exit(f"its _library.py names another library:\n{recorded}")
     print(f"{wheel.name}: {', '.join(sorted(names))}")
