@@ -28,6 +28,8 @@ import sys
 import zipfile
 from pathlib import Path
 
+import calls
+
 SKIPPED = 77
 # The modules that building and installing need, and Debian's packages of them.
 NEEDS = {"build": "python3-build", "setuptools": "python3-setuptools",
@@ -35,16 +37,13 @@ NEEDS = {"build": "python3-build", "setuptools": "python3-setuptools",
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
 
 # Run in the virtual environment: first, second, third, then least and
-# greatest, or the exception that both functions raise.
+# greatest, or the exception that both functions raise; the calls of every
+# caller (calls.txt), then what only Python can pass.
 CHECK = r"""
 import extremes, sys
 from pathlib import Path
-CALLS = [
-    ((4, -7, 12), (-7, 12)),
-    ((3, 2, 1), (1, 3)),
-    ((9, 9, 4), (4, 9)),
+CALLS = COMMON_CALLS + [
     ((True, 0, -1), (-1, 1)),
-    ((-2**31, 2**31 - 1, 0), (-2**31, 2**31 - 1)),
     ((2**31, 0, 0), OverflowError),
     ((0, -2**31 - 1, 0), OverflowError),
     ((0, 0, 2**32 + 5), OverflowError),
@@ -244,7 +243,8 @@ def main():
     # From elsewhere than the tree, and with no search path to the library.
     environment = {name: value for name, value in os.environ.items()
                    if name not in ("LD_LIBRARY_PATH", "PYTHONPATH", "PYTHONHOME")}
-    status = subprocess.run([python, "-c", CHECK], cwd=options.build_dir,
+    check = CHECK.replace("COMMON_CALLS", repr(calls.read()), 1)
+    status = subprocess.run([python, "-c", check], cwd=options.build_dir,
                             env=environment).returncode
     if status:
         sys.exit(f"{status} wrong answers")
