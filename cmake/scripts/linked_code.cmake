@@ -41,10 +41,10 @@ Exception, version 3.1, which lets them be linked into a program under any
 licence")
 set(mingw_sources "^mingw-w64$")
 set(mingw_name mingw-w64)
+# A licence of a kind's own in its expression, LicenseRef-<name>, is its
+# copyright file's (its parts' licences, each with its text), which the
+# bills carry as its definition.
 set(mingw_licence "ZPL-2.1 AND LicenseRef-mingw-w64")
-# A licence of a kind's own, LicenseRef-<name>, is the copyright file's
-# (its parts' licences, each with its text), which the bills carry as its
-# definition.
 set(mingw_says "mingw-w64's C runtime and libraries, under the Zope Public License,
 version 2.1, and the other licences that the copyright file below lists
 for each of its parts")
