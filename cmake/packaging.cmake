@@ -60,6 +60,10 @@ set(toolchain "")
 if(CMAKE_TOOLCHAIN_FILE)
     file(RELATIVE_PATH toolchain ${PROJECT_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
 endif()
+# The configure preset, which every preset passes by its name; none for a
+# build configured by hand.
+set(EXTREMES_PRESET "" CACHE STRING "The configure preset that this build was made with, for the build record (CMakePresets.json sets it)")
+set(CPACK_EXTREMES_PRESET "${EXTREMES_PRESET}")
 set(CPACK_EXTREMES_OPTIONS "EXTREMES_HARDENING=${EXTREMES_HARDENING}"
     "CMAKE_TOOLCHAIN_FILE=${toolchain}" "CMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
     "CMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "CMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"

@@ -4,15 +4,18 @@
 with a certificate: of each program and DLL in the zip, of the installer, of
 the PATH tool that the installer holds, and of the uninstaller as the
 installer writes it, installed here under wine in a prefix of the check's
-own. Each must verify against CERT alone, as osslsigncode verifies it, and
-with --time-stamps carry a time stamp that verifies against TSA_CERT.
-Without osslsigncode, says so and exits with 77.
+own, which the installer's bill must list by that file's SHA-256. Each
+must verify against CERT alone, as osslsigncode verifies it, and with
+--time-stamps carry a time stamp that verifies against TSA_CERT. Without
+osslsigncode, says so and exits with 77.
 
     authenticode.py [--time-stamps TSA_CERT] CERT FOLDER [WINE]
 
 FOLDER is where cpack made the packages, its staging folder inside.
 """
 
+import hashlib
+import json
 import os
 import re
 import shutil
@@ -55,8 +58,15 @@ def installed_uninstaller(cert, installer, wine, temporary):
     if result.returncode != 0:
         yield f"{installer.name}: exit status {result.returncode} under wine: {result.stderr!r}"
         return
-    yield from verify(cert, prefix / "drive_c/extremes/uninstall.exe",
-                      r"C:\extremes\uninstall.exe, as installed")
+    installed = prefix / "drive_c/extremes/uninstall.exe"
+    yield from verify(cert, installed, r"C:\extremes\uninstall.exe, as installed")
+    # The installer's bill lists it signed, as it is installed.
+    bill = json.loads(installer.with_name(f"{installer.name}.cdx.json").read_text())
+    listed = [component["hashes"][0]["content"] for component in bill["components"]
+              if component["name"] == "uninstall.exe"]
+    digest = hashlib.sha256(installed.read_bytes()).hexdigest()
+    if listed != [digest]:
+        yield f"{installer.name}.cdx.json lists uninstall.exe as {listed}, not {digest}"
 
 
 def problems(cert, folder, wine):

@@ -15,6 +15,9 @@ endif()
 function(json_string value result)
     string(REPLACE "\\" "\\\\" value "${value}")
     string(REPLACE "\"" "\\\"" value "${value}")
+    string(REPLACE "\n" "\\n" value "${value}")
+    string(REPLACE "\r" "\\r" value "${value}")
+    string(REPLACE "\t" "\\t" value "${value}")
     set(${result} "\"${value}\"" PARENT_SCOPE)
 endfunction()
 
@@ -175,9 +178,30 @@ function(extremes_write_bill_of_materials package bom)
         json_string("${linked_${linked}_licence}" licence)
         json_string("${linked} ${linked_${linked}_version}" debian_package)
         json_string("${linked_${linked}_source} ${linked_${linked}_source_version}" debian_source)
+        # Each licence of the package's own that the expression names,
+        # defined where a scanner looks for the text of a named licence:
+        # by that name, with its text, in the component's evidence, as the
+        # expression is all that its licences may hold.
+        string(REGEX MATCHALL "LicenseRef-[A-Za-z0-9.-]+" references "${linked_${linked}_licence}")
+        list(REMOVE_DUPLICATES references)
+        set(evidence "")
+        foreach(reference IN LISTS references)
+            if(NOT EXISTS "${linked_${linked}_copyright}")
+                message(FATAL_ERROR "${reference}, ${linked}'s licence, has no text: "
+                    "no copyright file \"${linked_${linked}_copyright}\"")
+            endif()
+            file(READ ${linked_${linked}_copyright} definition)
+            json_string("${definition}" definition)
+            string(APPEND evidence "{\"license\": {\"name\": \"${reference}\",
+        \"text\": {\"contentType\": \"text/plain\", \"content\": ${definition}}}}, ")
+        endforeach()
+        if(evidence)
+            string(REGEX REPLACE ", $" "" evidence "${evidence}")
+            set(evidence "\n      \"evidence\": {\"licenses\": [${evidence}]},")
+        endif()
         string(APPEND components "    {\"type\": \"library\", \"bom-ref\": \"${purl_${linked}}\",
       \"name\": ${linked_name}, \"version\": ${linked_version},
-      \"licenses\": [{\"expression\": ${licence}}],
+      \"licenses\": [{\"expression\": ${licence}}],${evidence}
       \"purl\": \"${purl_${linked}}\",
       \"properties\": [{\"name\": \"debian:package\", \"value\": ${debian_package}},
         {\"name\": \"debian:source\", \"value\": ${debian_source}}]},\n")

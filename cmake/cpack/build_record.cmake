@@ -85,6 +85,10 @@ foreach(path IN LISTS artefacts)
         set(source_archive "Source-Archive: ${name}, SHA-256 ${sum}\n")
     endif()
 endforeach()
+set(preset "none: configured by hand")
+if(CPACK_EXTREMES_PRESET)
+    set(preset ${CPACK_EXTREMES_PRESET})
+endif()
 set(options "")
 foreach(option IN LISTS CPACK_EXTREMES_OPTIONS)
     string(APPEND options " ${option}\n")
@@ -96,7 +100,8 @@ Version: ${CPACK_EXTREMES_PACKAGE_VERSION}
 Host: ${CPACK_EXTREMES_HOST}
 Build-Type: ${CPACK_EXTREMES_BUILD_TYPE}
 Source-Commit: ${commit}
-${source_archive}Options:
+${source_archive}Preset: ${preset}
+Options:
 ${options}Toolchain:
 ")
 set(packages "")

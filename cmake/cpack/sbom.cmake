@@ -43,6 +43,17 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
             get_filename_component(tool ${CPACK_EXTREMES_PATH_ENTRY} NAME)
             set(extra "${CPACK_EXTREMES_PATH_ENTRY}|$PLUGINSDIR/${tool}")
         endif()
+        # The uninstaller that it writes into the install folder, as makensis
+        # finished it (signed, where it is), copied by the template's
+        # !uninstfinalize; taken, so that no later run reads this one's.
+        set(uninstaller ${CPACK_TOPLEVEL_DIRECTORY}/uninstall.exe)
+        if(NOT EXISTS ${uninstaller})
+            message(FATAL_ERROR "${name}: no copy of its uninstaller at ${uninstaller}, "
+                "which NSIS.template.in's !uninstfinalize makes")
+        endif()
+        file(MAKE_DIRECTORY ${CPACK_TOPLEVEL_DIRECTORY}/bill)
+        file(RENAME ${uninstaller} ${CPACK_TOPLEVEL_DIRECTORY}/bill/uninstall.exe)
+        list(APPEND extra "${CPACK_TOPLEVEL_DIRECTORY}/bill/uninstall.exe|uninstall.exe")
         # The installer is NSIS's own program, its stub and plug-ins, from
         # NSISDIR, with the files that it installs.
         find_program(makensis NAMES ${CPACK_NSIS_EXECUTABLE} makensis REQUIRED)

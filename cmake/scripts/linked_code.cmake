@@ -41,6 +41,9 @@ Exception, version 3.1, which lets them be linked into a program under any
 licence")
 set(mingw_sources "^mingw-w64$")
 set(mingw_name mingw-w64)
+# A licence of a kind's own in its expression, LicenseRef-<name>, is its
+# copyright file's (its parts' licences, each with its text), which the
+# bills carry as its definition.
 set(mingw_licence "ZPL-2.1 AND LicenseRef-mingw-w64")
 set(mingw_says "mingw-w64's C runtime and libraries, under the Zope Public License,
 version 2.1, and the other licences that the copyright file below lists
@@ -186,7 +189,7 @@ foreach(package IN LISTS packages)
     set(kind ${kind_of_${package}})
     string(APPEND description "set(linked_${package}_name [[${${kind}_name}]])
 set(linked_${package}_licence [[${${kind}_licence}]])\n")
-    foreach(field IN ITEMS VERSION ARCHITECTURE SOURCE SOURCE_VERSION)
+    foreach(field IN ITEMS VERSION ARCHITECTURE SOURCE SOURCE_VERSION COPYRIGHT)
         string(TOLOWER ${field} lower)
         string(APPEND description
             "set(linked_${package}_${lower} [[${debian_${package}_${field}}]])\n")

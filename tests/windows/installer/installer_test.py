@@ -22,6 +22,8 @@ import argparse
 import codecs
 import dataclasses
 import datetime
+import hashlib
+import json
 import re
 import shutil
 import subprocess
@@ -1049,6 +1051,22 @@ CASES = {
 }
 
 
+def bill_of_materials(run):
+    """The installer's bill of materials, beside it, lists every file that
+    the install leaves in the folder, the uninstaller among them, with the
+    SHA-256 of the file as it is installed."""
+    bill = json.loads(Path(f"{run.installer}.cdx.json").read_text())
+    listed = {component["name"]: component["hashes"][0]["content"]
+              for component in bill["components"] if component["type"] == "file"}
+    on_disk = run.prefix.unix(run.location)
+    for name in files_in(run.prefix, run.location):
+        path = PureWindowsPath(name).as_posix()
+        digest = hashlib.sha256((on_disk / path).read_bytes()).hexdigest()
+        if listed.get(path) != digest:
+            raise Failure(f"{name}, installed with SHA-256 {digest}, is in the bill as "
+                          f"{listed.get(path)}")
+
+
 # The most characters that Windows gives an environment variable.
 LONGEST_VARIABLE = 32767
 
@@ -1085,6 +1103,9 @@ def short_name_on_path(run):
 CASES.update({
     "path_at_limit": Case(path_at_limit.__doc__, setup=path_at_limit, status=PATH_UNCHANGED,
                           on_path=False, runs=False, check=path_at_limit_again),
+    "bill_of_materials": Case(bill_of_materials.__doc__,
+                              options=("/Components=runtime,development",),
+                              files=DEVELOPMENT_FILES, check=bill_of_materials),
     "path_short_name": Case("The folder on PATH by its short name is the folder: PATH stays "
                             "as it is.", setup=short_name_on_path, on_path=False),
 })
