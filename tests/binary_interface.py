@@ -8,7 +8,7 @@ manifest.
 
     binary_interface.py FILE [--needs-only LIBRARY...] [--needs LIBRARY...]
                              [--exports NAME...] [--soname NAME] [--static-pie]
-                             [--c-library-at-most VERSION] [--oldest-kernel VERSION]
+                             [--c-library-at-most VERSION]
                              [--console]
                              [--version VERSION] [--as-invoker] [--no-time-stamp]
 
@@ -20,8 +20,6 @@ marked read-only once done (which the program's start-up then applies:
 tests/read_only_relocations.py sees it done). --c-library-at-most
 checks that an ELF file needs no symbol version of glibc newer than VERSION
 (2.31, say: the file then loads with that C library or any later one).
---oldest-kernel checks that an ELF file's ABI note names a Linux kernel no
-later than VERSION as the oldest that it runs on.
 --version checks that the version resource gives VERSION (major.minor.patch)
 as the file's and the product's, in numbers and in text, the file's own
 name as its original name, and a description, product name, company and
@@ -45,7 +43,6 @@ class Interface:
     format: str  # "ELF" or "PE"
     machine: str = "x86-64"
     interpreter: str = None  # the dynamic loader that an ELF program names
-    kernel: tuple = None  # the oldest Linux kernel that an ELF file says it runs on
     position_independent: bool = False
     read_only_relocations: bool = False
     bound_at_start: bool = False
@@ -101,17 +98,6 @@ def read_elf(data):
             interface.interpreter = data[offset:offset + size].rstrip(b"\0").decode()
         elif kind == 0x6474E552:  # PT_GNU_RELRO
             interface.read_only_relocations = True
-        elif kind == 4:  # PT_NOTE
-            note = offset
-            while note < offset + size:
-                name_size, description_size, note_type = unpack("III", note)
-                name = data[note + 12:note + 12 + name_size]
-                description = note + 12 + (name_size + 3) // 4 * 4
-                if name == b"GNU\0" and note_type == 1:  # NT_GNU_ABI_TAG
-                    system, *version = unpack("IIII", description)
-                    if system == 0:  # Linux
-                        interface.kernel = tuple(version)
-                note = description + (description_size + 3) // 4 * 4
     for _, kind, _, _, offset, size, link, info, _, entsize in sections:
         if kind == 6:  # SHT_DYNAMIC
             for at in range(offset, offset + size, entsize):
@@ -355,10 +341,6 @@ def problems(interface, options):
         yield from static_pie_problems(interface)
     if options.c_library_at_most is not None:
         yield from c_library_problems(interface, options.c_library_at_most)
-    if options.oldest_kernel is not None and (
-            interface.kernel is None or interface.kernel > version_number(options.oldest_kernel)):
-        named = ".".join(map(str, interface.kernel)) if interface.kernel else "no kernel"
-        yield f"names {named} as the oldest kernel, not {options.oldest_kernel} or older"
     if options.console and not interface.console:
         yield "is not a console program"
     if options.version is not None:
@@ -378,7 +360,6 @@ def main():
     parser.add_argument("--soname")
     parser.add_argument("--static-pie", action="store_true")
     parser.add_argument("--c-library-at-most", metavar="VERSION")
-    parser.add_argument("--oldest-kernel", metavar="VERSION")
     parser.add_argument("--console", action="store_true")
     parser.add_argument("--version")
     parser.add_argument("--company", metavar="NAME")

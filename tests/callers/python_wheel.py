@@ -34,7 +34,6 @@ SKIPPED = 77
 # The modules that building and installing need, and Debian's packages of them.
 NEEDS = {"build": "python3-build", "setuptools": "python3-setuptools",
          "wheel": "python3-wheel", "ensurepip": "python3-venv"}
-INT_MIN, INT_MAX = -2**31, 2**31 - 1
 
 # Run in the virtual environment: first, second, third, then least and
 # greatest, or the exception that both functions raise; the calls of every

@@ -46,8 +46,7 @@ def make_template():
     making.mkdir(parents=True)
     prefix = Prefix(making, wine, wineserver, None)
     prefix.start_server()
-    prefix.end_keeper()
-    subprocess.run([wineserver, "-w"], env=prefix.environment, check=True)
+    prefix.wait_ended()
     shutil.rmtree(template, ignore_errors=True)
     making.rename(template)
 
@@ -124,12 +123,16 @@ class Prefix:
             self.keeper.stdout.close()
             self.keeper = None
 
-    def settle(self):
-        """Waits until every program in the prefix has ended, and the
-        registry is on disk, as the server does once it ends with the last
-        of them; then starts it again."""
+    def wait_ended(self):
+        """Lets the server go, and waits until every program in the prefix
+        has ended and the registry is on disk, as the server does once it
+        ends with the last of them."""
         self.end_keeper()
         subprocess.run([self.wineserver, "-w"], env=self.environment, check=True)
+
+    def settle(self):
+        """Waits as wait_ended does, then starts the server again."""
+        self.wait_ended()
         self.start_server()
 
     def stop(self):
